@@ -1,0 +1,60 @@
+# Vostrelane: every target sets the machine up first (scripts/bootstrap).
+SHELL := /bin/bash
+PY := .venv/bin/python
+PY313 := .venv313/bin/python
+JOBS ?= $(shell nproc)
+NATIVE_SO = vostrelane_native.abi3.so
+ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
+	test-native-cpp test-platform bench clean
+
+all: native
+
+bootstrap:
+	@scripts/bootstrap
+
+# The module, built once against 3.12's headers on the limited API, and
+# installed unchanged into both interpreters' environments.
+native: bootstrap
+	@cmake -S native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=OFF >/dev/null
+	@cmake --build build/native -j $(JOBS)
+	@for py in $(PY) $(PY313); do \
+		[[ -x $$py ]] || continue; \
+		site=$$($$py -c 'import sysconfig; print(sysconfig.get_paths()["platlib"])'); \
+		install -m 644 build/native/$(NATIVE_SO) "$$site/$(NATIVE_SO)"; \
+	done
+
+native-asan: bootstrap
+	@cmake -S native -B build/native-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=ON -DVOSTRELANE_CPP_TESTS=OFF >/dev/null
+	@cmake --build build/native-asan -j $(JOBS)
+
+run: native
+	@scripts/run
+
+test: test-native test-native-313 test-native-cpp test-native-asan test-platform
+
+test-native: native
+	$(PY) -m pytest -q native/tests
+
+test-native-313: native
+	@if [[ -x $(PY313) ]]; then $(PY313) -m pytest -q native/tests; \
+	else echo "no CPython 3.13 here: skipping the 3.13 run"; fi
+
+test-native-cpp: native
+	ctest --test-dir build/native --output-on-failure -j $(JOBS)
+
+test-native-asan: native-asan
+	$(ASAN_ENV) VOSTRELANE_NATIVE_BUILD=$(CURDIR)/build/native-asan $(PY) -m pytest -q -p no:cacheprovider native/tests
+
+test-platform: native
+	cd platform && ../$(PY) -m pytest -q tests
+
+bench: native
+	$(PY) -m bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,45 @@
+// The boundary between C++ and Python: every entry point runs its body
+// through `guarded`, which turns a C++ exception into the Python one.
+#pragma once
+#include "py/python.hpp"
+
+#include <string_view>
+
+namespace vn::py {
+
+// Thrown when a Python exception is already set and should propagate.
+struct PythonError {};
+
+// Throws PythonError when `p` is null (a C API call failed).
+inline PyObject* check(PyObject* p) {
+  if (!p) throw PythonError{};
+  return p;
+}
+inline void check(int status) {
+  if (status < 0) throw PythonError{};
+}
+
+// Raises a Python exception of `type` with a UTF-8 message and unwinds.
+[[noreturn]] void raise(PyObject* type, std::string_view message);
+
+// Adds a note (PEP 678) to the exception currently set.
+void add_note_to_current(std::string_view note) noexcept;
+
+// The module's internal-fault exception type (derives from BaseException).
+PyObject* internal_fault_type() noexcept;
+
+// Sets the Python exception for the C++ exception in flight; call only in a
+// catch block.
+void set_from_current_exception() noexcept;
+
+template <class Body>
+PyObject* guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    set_from_current_exception();
+    return nullptr;
+  }
+}
+
+}  // namespace vn::py

@@ -1,0 +1,8 @@
+"""Shared set-up of the native suite: which build of the module it tests."""
+import os
+import sys
+
+# The sanitizer run points at its own build; otherwise the installed module.
+_build = os.environ.get("VOSTRELANE_NATIVE_BUILD")
+if _build:
+    sys.path.insert(0, _build)
