@@ -53,8 +53,9 @@ test-native-asan: native-asan
 test-platform: native
 	cd platform && ../$(PY) -m pytest -q tests
 
+# Each benchmark prints its ratios against a named peer, measured in one run.
 bench: native
-	$(PY) -m bench
+	@for b in bench/*.py; do [[ -e $$b ]] || continue; echo "== $$b"; $(PY) $$b || exit 1; done
 
 clean:
 	rm -rf build
