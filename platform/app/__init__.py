@@ -1,0 +1,1 @@
+"""The substitute Vostrelane platform: FastAPI over SQLite, for trying the console."""

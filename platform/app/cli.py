@@ -1,0 +1,71 @@
+"""Command line of the platform: `python -m app.cli local --port P --parent PID --stop-file F`."""
+from __future__ import annotations
+
+import argparse
+import logging
+import sys
+import threading
+from pathlib import Path
+
+import uvicorn
+
+from app import db, lifecycle, logs, settings as settings_module
+from app.server import create_app
+
+
+def _port(text: str) -> int:
+    port = int(text)
+    if not 1 <= port <= 65535:
+        raise argparse.ArgumentTypeError("a port is a number from 1 to 65535")
+    return port
+
+
+def _pid(text: str) -> int:
+    pid = int(text)
+    if pid <= 0:
+        raise argparse.ArgumentTypeError("a process id is a positive number")
+    return pid
+
+
+def parser() -> argparse.ArgumentParser:
+    p = argparse.ArgumentParser(prog="app.cli", description="The Vostrelane platform.")
+    commands = p.add_subparsers(dest="command", required=True)
+    local = commands.add_parser("local", help="serve on 127.0.0.1 for a console on this computer")
+    local.add_argument("--port", type=_port, required=True)
+    local.add_argument("--parent", type=_pid, help="end when this process is gone")
+    local.add_argument("--stop-file", type=Path, help="end when this file appears")
+    return p
+
+
+def run_local(args: argparse.Namespace) -> int:
+    settings = settings_module.load()
+    log = logs.setup(settings.log_dir)
+    log.info("starting on 127.0.0.1:%d (parent %s, stop file %s)", args.port, args.parent, args.stop_file)
+    db.configure(settings.database)
+    app = create_app(settings)
+    config = uvicorn.Config(
+        app, host="127.0.0.1", port=args.port, log_config=None, access_log=False, lifespan="off", server_header=False
+    )
+    server = uvicorn.Server(config)
+
+    def stop(reason: str) -> None:
+        log.info("stopping: %s", reason)
+        server.should_exit = True
+
+    lifecycle.watch(args.stop_file, args.parent, stop)
+    threading.Thread(target=lifecycle.prepare_database, name="prepare-database", daemon=True).start()
+    server.run()
+    log.info("stopped")
+    return 0 if server.started else 1
+
+
+def main(argv: list[str] | None = None) -> int:
+    args = parser().parse_args(argv)
+    if args.command == "local":
+        return run_local(args)
+    return 2
+
+
+if __name__ == "__main__":
+    logging.captureWarnings(True)
+    sys.exit(main())

@@ -1,0 +1,64 @@
+"""The SQLite database: connections and the schema migrations applied at start."""
+from __future__ import annotations
+
+import sqlite3
+from pathlib import Path
+
+MIGRATIONS = Path(__file__).with_name("migrations")
+
+_path: Path | None = None
+
+
+def configure(path: Path) -> None:
+    global _path
+    path.parent.mkdir(parents=True, exist_ok=True)
+    _path = path
+
+
+def connect() -> sqlite3.Connection:
+    if _path is None:
+        raise RuntimeError("the database is not configured")
+    conn = sqlite3.connect(_path, timeout=10, isolation_level=None)
+    conn.row_factory = sqlite3.Row
+    conn.execute("PRAGMA foreign_keys = ON")
+    conn.execute("PRAGMA busy_timeout = 10000")
+    return conn
+
+
+def migrate() -> list[str]:
+    """Applies every migration not yet applied, in name order; returns their names."""
+    applied: list[str] = []
+    with connect() as conn:
+        conn.execute("PRAGMA journal_mode = WAL")
+        conn.execute("CREATE TABLE IF NOT EXISTS schema_migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)")
+        done = {row["name"] for row in conn.execute("SELECT name FROM schema_migrations")}
+        for script in sorted(MIGRATIONS.glob("*.sql")):
+            if script.name in done:
+                continue
+            conn.execute("BEGIN")
+            try:
+                # executescript commits on its own; run statements one by one
+                # so a failing migration leaves nothing behind.
+                for statement in _statements(script.read_text(encoding="utf-8")):
+                    conn.execute(statement)
+                conn.execute(
+                    "INSERT INTO schema_migrations (name, applied_at) VALUES (?, datetime('now'))", (script.name,)
+                )
+                conn.execute("COMMIT")
+            except Exception:
+                conn.execute("ROLLBACK")
+                raise
+            applied.append(script.name)
+    return applied
+
+
+def _statements(sql: str) -> list[str]:
+    statements, current = [], ""
+    for line in sql.splitlines(keepends=True):
+        current += line
+        if sqlite3.complete_statement(current):
+            statements.append(current.strip())
+            current = ""
+    if current.strip():
+        statements.append(current.strip())
+    return statements

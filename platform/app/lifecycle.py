@@ -1,0 +1,58 @@
+"""The local process's life: ready after migrating, and an end when the stop
+file appears or the console that started it is gone."""
+from __future__ import annotations
+
+import logging
+import os
+import threading
+from collections.abc import Callable
+from pathlib import Path
+
+from app import db, seed
+from app.state import readiness
+
+log = logging.getLogger("vostrelane.lifecycle")
+
+POLL_SECONDS = 0.2
+
+
+def prepare_database() -> None:
+    """Migrates and seeds; health says "migrating" until this is done."""
+    try:
+        applied = db.migrate()
+        if applied:
+            log.info("applied migrations: %s", ", ".join(applied))
+        with db.connect() as conn:
+            seed.run(conn)
+        readiness.set("ready")
+    except Exception as exc:  # the health answer carries the reason
+        log.exception("the database could not be prepared")
+        readiness.set(f"the database could not be prepared: {exc}")
+
+
+def parent_alive(pid: int) -> bool:
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def watch(stop_file: Path | None, parent: int | None, on_stop: Callable[[str], None]) -> threading.Thread:
+    """Calls `on_stop` with the reason once the stop file exists or the parent is gone."""
+    stopped = threading.Event()
+
+    def loop() -> None:
+        while not stopped.wait(POLL_SECONDS):
+            if stop_file is not None and stop_file.exists():
+                on_stop("the stop file appeared")
+                return
+            if parent is not None and not parent_alive(parent):
+                on_stop(f"the parent process {parent} is gone")
+                return
+
+    thread = threading.Thread(target=loop, name="stop-watch", daemon=True)
+    thread.start()
+    return thread

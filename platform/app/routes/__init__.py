@@ -1,0 +1,1 @@
+"""One router module per area; the server includes each module's `router` under /api."""

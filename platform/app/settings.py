@@ -1,0 +1,39 @@
+"""The platform's settings, read once from the environment."""
+from __future__ import annotations
+
+import os
+from dataclasses import dataclass, field
+from pathlib import Path
+
+REPO_ROOT = Path(__file__).resolve().parents[2]
+
+
+def _data_dir() -> Path:
+    if explicit := os.environ.get("VOSTRELANE_DATA_DIR"):
+        return Path(explicit)
+    base = os.environ.get("XDG_DATA_HOME") or str(Path.home() / ".local" / "share")
+    return Path(base) / "Vostrelane"
+
+
+def _ui_dir() -> Path:
+    return Path(os.environ.get("VOSTRELANE_UI_DIR") or REPO_ROOT / "console" / "ui" / "dist")
+
+
+@dataclass(frozen=True)
+class Settings:
+    data_dir: Path = field(default_factory=_data_dir)
+    ui_dir: Path = field(default_factory=_ui_dir)
+    # The desktop console's page runs under its own origin and calls us across it.
+    console_origin: str = field(default_factory=lambda: os.environ.get("VOSTRELANE_CONSOLE_ORIGIN", "vostrelane://app"))
+
+    @property
+    def log_dir(self) -> Path:
+        return self.data_dir / "logs"
+
+    @property
+    def database(self) -> Path:
+        return self.data_dir / "platform.sqlite3"
+
+
+def load() -> Settings:
+    return Settings()

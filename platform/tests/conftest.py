@@ -1,0 +1,90 @@
+"""Fixtures of the platform suite: a fresh data folder, an app in-process, a real process."""
+from __future__ import annotations
+
+import os
+import socket
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import httpx
+import pytest
+
+PLATFORM_DIR = Path(__file__).resolve().parents[1]
+
+
+@pytest.fixture
+def data_dir(tmp_path, monkeypatch) -> Path:
+    monkeypatch.setenv("VOSTRELANE_DATA_DIR", str(tmp_path / "data"))
+    return tmp_path / "data"
+
+
+@pytest.fixture
+def client(data_dir):
+    """The app in-process on a migrated, seeded database."""
+    from fastapi.testclient import TestClient
+
+    from app import db, lifecycle, settings
+    from app.server import create_app
+
+    s = settings.load()
+    db.configure(s.database)
+    lifecycle.prepare_database()
+    with TestClient(create_app(s)) as c:
+        yield c
+
+
+def free_port() -> int:
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Platform:
+    """A platform started as the console starts it, as a real process."""
+
+    def __init__(self, data_dir: Path, parent: int | None = None):
+        self.port = free_port()
+        self.stop_file = data_dir / "runtime.stop"
+        args = [sys.executable, "-m", "app.cli", "local", "--port", str(self.port), "--stop-file", str(self.stop_file)]
+        if parent is not None:
+            args += ["--parent", str(parent)]
+        env = dict(os.environ, VOSTRELANE_DATA_DIR=str(data_dir), PYTHONUTF8="1", PYTHONDONTWRITEBYTECODE="1")
+        self.process = subprocess.Popen(
+            args, cwd=PLATFORM_DIR, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE
+        )
+        self.url = f"http://127.0.0.1:{self.port}"
+
+    def wait_healthy(self, timeout: float = 30) -> httpx.Response:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the platform ended with {self.process.returncode}")
+            try:
+                r = httpx.get(self.url + "/api/health", timeout=1)
+                if r.status_code == 200:
+                    return r
+            except httpx.TransportError:
+                pass
+            time.sleep(0.1)
+        raise AssertionError("the platform did not become healthy")
+
+    def close(self) -> None:
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+@pytest.fixture
+def platform_process(data_dir):
+    started: list[Platform] = []
+
+    def start(**kwargs) -> Platform:
+        p = Platform(data_dir, **kwargs)
+        started.append(p)
+        return p
+
+    yield start
+    for p in started:
+        p.close()
