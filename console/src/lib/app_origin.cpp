@@ -1,0 +1,15 @@
+// App-origin test: the exact scheme and host, then the end, a path, a query or a fragment.
+#include "app_origin.hpp"
+
+#include "settings.hpp"
+
+namespace vostrelane {
+
+bool is_app_origin_uri(std::string_view uri) {
+    if (!uri.starts_with(kAppOrigin)) return false;
+    const auto rest = uri.substr(kAppOrigin.size());
+    // Anything else after the host (a port, "@", ".evil", more letters) is another origin.
+    return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+}  // namespace vostrelane

@@ -1,0 +1,117 @@
+// posix_spawn with its own process group, default signals, /dev/null on 0-2,
+// every other descriptor closed, and the working folder set in the child.
+#include "child_process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+extern char** environ;
+
+namespace vostrelane {
+
+namespace {
+
+std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string_view text(*entry);
+        bool replaced = false;
+        for (const auto& [name, value] : extra) replaced = replaced || (text.starts_with(name) && text.size() > name.size() && text[name.size()] == '=');
+        if (!replaced) entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : extra) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void check(int result) {
+    if (result != 0) throw std::system_error(result, std::generic_category());
+}
+
+// Owns posix_spawn's two attribute objects.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    SpawnSetup() {
+        check(posix_spawn_file_actions_init(&actions));
+        check(posix_spawnattr_init(&attributes));
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+};
+
+}  // namespace
+
+ChildProcess ChildProcess::launch(const LaunchRequest& request) {
+    SpawnSetup setup;
+    for (int fd = 0; fd <= 2; ++fd) {
+        check(posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0));
+    }
+    check(posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3));
+    check(posix_spawn_file_actions_addchdir_np(&setup.actions, request.working_folder.c_str()));
+
+    sigset_t no_signals;
+    sigset_t all_signals;
+    sigemptyset(&no_signals);
+    sigfillset(&all_signals);
+    check(posix_spawnattr_setsigmask(&setup.attributes, &no_signals));
+    check(posix_spawnattr_setsigdefault(&setup.attributes, &all_signals));
+    check(posix_spawnattr_setpgroup(&setup.attributes, 0));
+    check(posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+
+    std::vector<std::string> argv_texts{request.program.string()};
+    argv_texts.insert(argv_texts.end(), request.arguments.begin(), request.arguments.end());
+    auto environment_texts = environment_with(request.extra_environment);
+    auto argv = pointers_to(argv_texts);
+    auto envp = pointers_to(environment_texts);
+
+    pid_t pid = -1;
+    check(posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data()));
+    return ChildProcess(pid);
+}
+
+std::optional<ExitStatus> ChildProcess::try_wait() {
+    if (ended_) return ended_;
+    int status = 0;
+    const pid_t result = ::waitpid(pid_, &status, WNOHANG);
+    if (result < 0) throw std::system_error(errno, std::generic_category());
+    if (result == 0) return std::nullopt;
+    ended_ = ExitStatus::from_wait_status(status);
+    return ended_;
+}
+
+void ChildProcess::terminate() {
+    // The group id is the platform's pid; its children are in the same group.
+    ::kill(-pid_, SIGKILL);
+    if (!ended_) ::kill(pid_, SIGKILL);
+}
+
+ExitStatus ChildProcess::wait() {
+    while (!ended_) {
+        int status = 0;
+        const pid_t result = ::waitpid(pid_, &status, 0);
+        if (result == pid_) {
+            ended_ = ExitStatus::from_wait_status(status);
+        } else if (result < 0 && errno != EINTR) {
+            ended_ = ExitStatus::exited(0);  // already reaped elsewhere: nothing to wait for
+        }
+    }
+    return *ended_;
+}
+
+}  // namespace vostrelane

@@ -1,0 +1,20 @@
+// What a bridge command answers: a JSON value, or an error text for the page.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace vostrelane {
+
+struct CommandOutcome {
+    nlohmann::json value;
+    std::optional<std::string> error;
+
+    static CommandOutcome ok(nlohmann::json value = nullptr) { return {std::move(value), std::nullopt}; }
+    static CommandOutcome fail(std::string text) { return {nullptr, std::move(text)}; }
+    bool succeeded() const { return !error.has_value(); }
+};
+
+}  // namespace vostrelane

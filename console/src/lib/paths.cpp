@@ -1,0 +1,57 @@
+// Folder lookups of the console on Linux (the XDG base directories).
+#include "paths.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "settings.hpp"
+
+namespace fs = std::filesystem;
+
+namespace vostrelane {
+
+namespace {
+
+std::optional<fs::path> environment_path(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return fs::path(value);
+}
+
+std::optional<fs::path> data_home() {
+    if (auto xdg = environment_path("XDG_DATA_HOME")) return xdg;
+    if (auto home = environment_path("HOME")) return *home / ".local" / "share";
+    return std::nullopt;
+}
+
+}  // namespace
+
+fs::path executable_folder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+std::optional<fs::path> find_interpreter(const fs::path& folder) {
+    for (const auto& candidate : {folder / "runtime" / "python" / "python.exe", folder / "runtime" / "python" / "bin" / "python3"}) {
+        std::error_code error;
+        if (fs::exists(candidate, error) && !fs::is_directory(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
+
+fs::path platform_working_folder(const fs::path& folder) {
+    return folder / "runtime" / "app";
+}
+
+fs::path user_data_folder() {
+    auto base = data_home();
+    if (!base) throw std::runtime_error("the per-user data folder cannot be found: neither XDG_DATA_HOME nor HOME is set");
+    return *base / std::string(kAppIdentifier);
+}
+
+std::string platform_log_folder() {
+    if (auto explicit_folder = environment_path("VOSTRELANE_DATA_DIR")) return (*explicit_folder / "logs").string();
+    if (auto base = data_home()) return (*base / "Vostrelane" / "logs").string();
+    return "~/.local/share/Vostrelane/logs";
+}
+
+}  // namespace vostrelane

@@ -1,0 +1,29 @@
+// Restart by exec: descriptors are close-on-exec, so the new copy takes the
+// single-instance lock afresh.
+#include "restart.hpp"
+
+#include <unistd.h>
+
+namespace vostrelane {
+
+namespace {
+std::vector<std::string>& remembered() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+}  // namespace
+
+void remember_arguments(int argc, char** argv) {
+    remembered().assign(argv, argv + argc);
+}
+
+void restart_program() {
+    auto texts = remembered();
+    if (texts.empty()) texts.emplace_back("vostrelane_console");
+    std::vector<char*> argv;
+    for (auto& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+}
+
+}  // namespace vostrelane

@@ -1,0 +1,131 @@
+// Single instance: flock on "instance.lock" decides who is first; the first
+// copy listens on "instance.sock" and hears from later copies of the same user.
+#include "single_instance.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace vostrelane {
+
+namespace {
+
+constexpr std::size_t kLongestMessage = 64 * 1024;
+
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+sockaddr_un socket_address(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto text = path.string();
+    if (text.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        fail("the single-instance socket's path is too long");
+    }
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return address;
+}
+
+void send_to_first_copy(const fs::path& socket_path, const std::string& message) {
+    const auto address = socket_address(socket_path);
+    // The first copy may still be setting up its socket: try for a short while.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!socket.valid()) return;
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            std::string_view rest(message);
+            while (!rest.empty()) {
+                const auto sent = ::send(socket.get(), rest.data(), rest.size(), MSG_NOSIGNAL);
+                if (sent <= 0) return;
+                rest.remove_prefix(static_cast<std::size_t>(sent));
+            }
+            return;
+        }
+        ::usleep(50'000);
+    }
+}
+
+bool peer_is_this_user(int connection) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+std::string read_message(int connection) {
+    std::string message;
+    char buffer[4096];
+    while (message.size() < kLongestMessage) {
+        const auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    return message;
+}
+
+}  // namespace
+
+std::unique_ptr<SingleInstance> SingleInstance::claim_or_hand_over(const fs::path& folder, const std::string& message) {
+    fs::create_directories(folder);
+    const auto lock_path = folder / "instance.lock";
+    const auto socket_path = folder / "instance.sock";
+
+    Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock.valid()) fail("the single-instance lock cannot be opened");
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) fail("the single-instance lock cannot be taken");
+        send_to_first_copy(socket_path, message);
+        return nullptr;
+    }
+
+    ::unlink(socket_path.c_str());  // left over from a copy that ended
+    Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listener.valid()) fail("the single-instance socket cannot be made");
+    const auto address = socket_address(socket_path);
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener.get(), 8) != 0) {
+        fail("the single-instance socket cannot listen");
+    }
+    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), std::move(listener)));
+}
+
+void SingleInstance::listen(HandOver on_hand_over) {
+    thread_ = std::thread([this, on_hand_over = std::move(on_hand_over)] {
+        for (;;) {
+            Fd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (closing_) return;
+            if (!connection.valid()) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return;
+            }
+            // Only a copy run by this same user may hand over.
+            if (!peer_is_this_user(connection.get())) continue;
+            on_hand_over(read_message(connection.get()));
+        }
+    });
+}
+
+SingleInstance::~SingleInstance() {
+    closing_ = true;
+    if (listener_.valid()) ::shutdown(listener_.get(), SHUT_RDWR);  // wakes accept()
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string hand_over_message(const std::vector<std::string>& arguments, const fs::path& working_folder) {
+    return nlohmann::json{{"args", arguments}, {"cwd", working_folder.string()}}.dump();
+}
+
+}  // namespace vostrelane

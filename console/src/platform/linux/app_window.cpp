@@ -1,0 +1,91 @@
+// Window and web view: geometry from the settings, the asset scheme, the
+// bridge, and a navigation policy that keeps the view on the app origin.
+#include "app_window.hpp"
+
+#include <map>
+#include <stdexcept>
+
+#include "app_origin.hpp"
+#include "asset_scheme.hpp"
+#include "bridge_channel.hpp"
+#include "settings.hpp"
+
+namespace vostrelane::linux_shell {
+
+namespace {
+
+std::map<std::string, GtkWindow*>& windows() {
+    static std::map<std::string, GtkWindow*> by_label;
+    return by_label;
+}
+
+// Navigation, new windows included, stays on the app origin: a page from
+// elsewhere must never run where the bridge is.
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;
+    }
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_app_origin_uri(uri)) {
+        webkit_policy_decision_use(decision);
+    } else {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+void forget_window(GtkWidget*, gpointer label) {
+    windows().erase(static_cast<const char*>(label));
+    gtk_main_quit();  // closing the main window ends the program
+}
+
+}  // namespace
+
+GtkWindow* build_main_window(CommandBridge& bridge) {
+    WebKitWebContext* context = webkit_web_context_new();
+    register_asset_scheme(context);
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                              content, nullptr));
+    if (view == nullptr) throw std::runtime_error("the web view cannot be created");
+    install_bridge(view, content, bridge);
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), std::string(kWindowTitle).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), kInitialSize.width, kInitialSize.height);
+    GdkGeometry minimum{};
+    minimum.min_width = kMinimumSize.width;
+    minimum.min_height = kMinimumSize.height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    static const std::string label(kMainWindowLabel);
+    windows()[label] = GTK_WINDOW(window);
+    g_signal_connect(window, "destroy", G_CALLBACK(forget_window), const_cast<char*>(label.c_str()));
+
+    webkit_web_view_load_uri(view, std::string(kStartUri).c_str());
+    gtk_widget_show_all(window);
+    g_object_unref(content);
+    g_object_unref(context);
+    return GTK_WINDOW(window);
+}
+
+GtkWindow* window_labelled(const std::string& label) {
+    const auto found = windows().find(label);
+    return found == windows().end() ? nullptr : found->second;
+}
+
+void bring_back(GtkWindow* window) {
+    gtk_window_deiconify(window);
+    gtk_widget_show(GTK_WIDGET(window));
+    gtk_window_present(window);
+}
+
+}  // namespace vostrelane::linux_shell

@@ -1,0 +1,77 @@
+// vostrelane_console on Linux: the start-up sequence (single instance first,
+// then notifications, process, the update set-up step, the shared Runtime, the
+// commands) and the GTK event loop on the main thread.
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_window.hpp"
+#include "command_bridge.hpp"
+#include "linux_facilities.hpp"
+#include "local_runtime.hpp"
+#include "paths.hpp"
+#include "restart.hpp"
+#include "settings.hpp"
+#include "single_instance.hpp"
+#include "task_runtime.hpp"
+
+using namespace vostrelane;
+
+namespace {
+
+[[noreturn]] void fail_to_start(const std::string& description) {
+    std::fprintf(stderr, "%s: %s\n", std::string(kFatalStartPrefix).c_str(), description.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The hand-over arrives on the listener's thread; the window belongs to the main one.
+gboolean hand_over_on_main_thread(gpointer) {
+    if (GtkWindow* window = linux_shell::window_labelled(std::string(kMainWindowLabel))) linux_shell::bring_back(window);
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    remember_arguments(argc, argv);
+    try {
+        // 1-2. Single instance before everything else: a later copy hands over and ends.
+        std::vector<std::string> arguments(argv, argv + argc);
+        std::error_code no_folder;
+        const auto instance = SingleInstance::claim_or_hand_over(
+            user_data_folder(), hand_over_message(arguments, std::filesystem::current_path(no_folder)));
+        if (!instance) return 0;
+
+        if (!gtk_init_check(&argc, &argv)) throw std::runtime_error("cannot open the display");
+        // The handed-over command line and folder are not used: the console has no options.
+        instance->listen([](const std::string&) { g_idle_add(hand_over_on_main_thread, nullptr); });
+
+        // 3-4. Notifications and the process facility (restart only).
+        linux_shell::LinuxFacilities facilities;
+        // 5. The update facility's set-up step: this build does not update itself,
+        // so its commands answer "not allowed" (see CommandBridge).
+        // 6. The one shared state, behind its FIFO asynchronous mutex.
+        TaskRuntime tasks;
+        SharedRuntime shared;
+        // 7. The commands.
+        CommandBridge bridge(tasks, shared, RuntimeSetup::for_this_console(), facilities);
+
+        // 8. Build from the settings and run the event loop on this thread.
+        linux_shell::build_main_window(bridge);
+        gtk_main();
+
+        // A started platform runs on; its handle is simply released. Commands
+        // still waiting (a readiness wait) are abandoned with the process.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    } catch (const std::exception& error) {
+        fail_to_start(error.what());
+    }
+}

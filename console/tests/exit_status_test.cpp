@@ -1,0 +1,31 @@
+// The wording of an exit status in the stopped-while-starting message.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "exit_status.hpp"
+
+namespace vostrelane {
+namespace {
+
+TEST(ExitStatusText, WordsCodesAndSignals) {
+    const std::pair<ExitStatus, const char*> cases[] = {
+        {ExitStatus::exited(0), "exit code: 0"},
+        {ExitStatus::exited(1), "exit code: 1"},
+        {ExitStatus::exited(255), "exit code: 255"},
+        {ExitStatus::exited(0x7fffffffu), "exit code: 2147483647"},
+        {ExitStatus::exited(0x80000000u), "exit code: 0x80000000"},
+        {ExitStatus::exited(0xC0000005u), "exit code: 0xc0000005"},
+        {ExitStatus::killed_by(SIGKILL), "signal 9"},
+        {ExitStatus::killed_by(SIGSEGV), "signal 11"},
+    };
+    for (const auto& [status, text] : cases) EXPECT_EQ(exit_status_text(status), text);
+}
+
+TEST(ExitStatusText, ReadsWaitStatusWords) {
+    EXPECT_EQ(exit_status_text(ExitStatus::from_wait_status(1 << 8)), "exit code: 1");
+    EXPECT_EQ(exit_status_text(ExitStatus::from_wait_status(SIGTERM)), "signal 15");
+}
+
+}  // namespace
+}  // namespace vostrelane

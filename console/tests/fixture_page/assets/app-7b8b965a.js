@@ -1,0 +1,76 @@
+// Test page of the console: calls the bridge, reaches the platform, and paints
+// the page green when every check passes (red when one fails).
+const list = document.getElementById("checks");
+const results = [];
+
+function record(name, ok, detail) {
+  results.push(ok);
+  const item = document.createElement("li");
+  item.textContent = `${ok ? "ok" : "FAILED"} ${name}: ${detail}`;
+  list.appendChild(item);
+}
+
+async function check(name, run) {
+  try {
+    const detail = await run();
+    record(name, true, String(detail));
+  } catch (error) {
+    record(name, false, String(error));
+  }
+}
+
+function expect(condition, text) {
+  if (!condition) throw new Error(text);
+}
+
+const ipc = window.__VOSTRELANE_IPC__;
+
+await check("bridge present", () => {
+  expect(ipc && typeof ipc.invoke === "function", "window.__VOSTRELANE_IPC__ is missing");
+  return "yes";
+});
+await check("inline script blocked", () => {
+  expect(document.documentElement.dataset.inline !== "ran", "the inline script ran");
+  return "blocked";
+});
+await check("version", async () => {
+  const version = await ipc.invoke("app.version");
+  expect(version === "0.1.2", `got ${version}`);
+  return version;
+});
+await check("unknown command refused", async () => {
+  try {
+    await ipc.invoke("no.such.command");
+  } catch (error) {
+    expect(error === "unknown command no.such.command", `rejected with ${JSON.stringify(error)}`);
+    return error;
+  }
+  throw new Error("it was answered");
+});
+await check("update not allowed", async () => {
+  try {
+    await ipc.invoke("update.check");
+  } catch (error) {
+    expect(typeof error === "string" && error.includes("not allowed"), `rejected with ${error}`);
+    return error;
+  }
+  throw new Error("it was answered");
+});
+await check("module worker", () => new Promise((resolve, reject) => {
+  const worker = new Worker("/assets/worker-3c59dc04.mjs", { type: "module" });
+  worker.onmessage = (event) => (event.data === "worker:hi" ? resolve(event.data) : reject(new Error(event.data)));
+  worker.onerror = () => reject(new Error("the worker did not load"));
+  worker.postMessage("hi");
+}));
+await check("platform reached", async () => {
+  const address = await ipc.invoke("local_start");
+  expect(/^http:\/\/127\.0\.0\.1:\d+$/.test(address), `address ${address}`);
+  const answer = await fetch(`${address}/api/health`);
+  const body = await answer.json();
+  expect(answer.ok && body.status === "ok", `health ${answer.status} ${JSON.stringify(body)}`);
+  return `${address} ${body.status}`;
+});
+
+const passed = results.every(Boolean);
+document.getElementById("summary").textContent = passed ? "all checks passed" : "a check failed";
+document.documentElement.dataset.verdict = passed ? "pass" : "fail";

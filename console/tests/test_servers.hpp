@@ -1,0 +1,48 @@
+// Loopback servers for the console's tests: canned answers, a dripping peer,
+// and one that goes away when a stop file appears.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "loopback_socket.hpp"
+
+namespace vostrelane::testing {
+
+enum class PeerStyle {
+    answer_and_close,  // sends the answer, closes
+    answer_and_hang,   // sends the answer, keeps the connection open
+    drip,              // one byte of the answer at a time, forever
+};
+
+class CannedServer {
+public:
+    // Port 0: the system assigns one.
+    explicit CannedServer(std::string answer, PeerStyle style = PeerStyle::answer_and_close, std::uint16_t port = 0,
+                          std::optional<std::filesystem::path> stop_file = std::nullopt);
+    ~CannedServer();
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve();
+
+    std::string answer_;
+    PeerStyle style_;
+    std::optional<std::filesystem::path> stop_file_;
+    Fd listener_;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// A port that was free a moment ago.
+std::uint16_t free_port();
+
+inline const std::string kHealthyAnswer =
+    "HTTP/1.1 200 OK\r\ncontent-type: application/json\r\n\r\n{\"status\":\"ok\",\"database\":\"ready\"}";
+
+}  // namespace vostrelane::testing
