@@ -8,7 +8,7 @@ ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-na
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
-	test-native-cpp test-platform bench clean
+	test-native-cpp test-platform bench clean console test-console
 
 all: native
 
@@ -32,10 +32,10 @@ native-asan: bootstrap
 		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=ON -DVOSTRELANE_CPP_TESTS=OFF >/dev/null
 	@cmake --build build/native-asan -j $(JOBS)
 
-run: native
+run: console
 	@scripts/run
 
-test: test-native test-native-313 test-native-cpp test-native-asan test-platform
+test: test-native test-native-313 test-native-cpp test-native-asan test-platform test-console
 
 test-native: native
 	$(PY) -m pytest -q native/tests
@@ -52,6 +52,19 @@ test-native-asan: native-asan
 
 test-platform: native
 	cd platform && ../$(PY) -m pytest -q tests
+
+# The desktop console around the page's build (the test page until the page
+# is built), and dist/ laid out beside it with its runtime.
+CONSOLE_PAGE = $$( [[ -f console/ui/dist/index.html ]] && echo $(CURDIR)/console/ui/dist || echo $(CURDIR)/console/tests/fixture_page )
+console: native
+	@cmake -S console -B build/console -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPython3_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_PAGE_DIR="$(CONSOLE_PAGE)" >/dev/null
+	@cmake --build build/console -j $(JOBS)
+	@scripts/console-dist
+
+test-console: console
+	ctest --test-dir build/console --output-on-failure -j $(JOBS)
+	scripts/console-e2e
 
 # Each benchmark prints its ratios against a named peer, measured in one run.
 bench: native

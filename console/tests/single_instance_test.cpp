@@ -17,9 +17,12 @@ class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "console-instance-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
+        root_ = ::mkdtemp(pattern.data());
+        // Deeper than a socket path may be: the socket must still be made there.
+        folder_ = root_ / std::string(60, 'a') / std::string(60, 'b') / "net.vostrelane.console";
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path root_;
     fs::path folder_;
 };
 

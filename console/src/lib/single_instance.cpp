@@ -27,10 +27,12 @@ constexpr std::size_t kLongestMessage = 64 * 1024;
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-sockaddr_un socket_address(const fs::path& path) {
+// The socket is named through a descriptor of its folder, so a deep data
+// folder does not run past the 108 bytes a socket path may have.
+sockaddr_un socket_address(int folder) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const auto text = path.string();
+    const auto text = "/proc/self/fd/" + std::to_string(folder) + "/instance.sock";
     if (text.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
         fail("the single-instance socket's path is too long");
@@ -39,8 +41,8 @@ sockaddr_un socket_address(const fs::path& path) {
     return address;
 }
 
-void send_to_first_copy(const fs::path& socket_path, const std::string& message) {
-    const auto address = socket_address(socket_path);
+void send_to_first_copy(int folder, const std::string& message) {
+    const auto address = socket_address(folder);
     // The first copy may still be setting up its socket: try for a short while.
     for (int attempt = 0; attempt < 40; ++attempt) {
         Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -82,19 +84,21 @@ std::unique_ptr<SingleInstance> SingleInstance::claim_or_hand_over(const fs::pat
     fs::create_directories(folder);
     const auto lock_path = folder / "instance.lock";
     const auto socket_path = folder / "instance.sock";
+    Fd folder_fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_fd.valid()) fail("the per-user data folder cannot be opened");
 
     Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.valid()) fail("the single-instance lock cannot be opened");
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) fail("the single-instance lock cannot be taken");
-        send_to_first_copy(socket_path, message);
+        send_to_first_copy(folder_fd.get(), message);
         return nullptr;
     }
 
     ::unlink(socket_path.c_str());  // left over from a copy that ended
     Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listener.valid()) fail("the single-instance socket cannot be made");
-    const auto address = socket_address(socket_path);
+    const auto address = socket_address(folder_fd.get());
     if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener.get(), 8) != 0) {
         fail("the single-instance socket cannot listen");

@@ -70,6 +70,17 @@ await check("platform reached", async () => {
   expect(answer.ok && body.status === "ok", `health ${answer.status} ${JSON.stringify(body)}`);
   return `${address} ${body.status}`;
 });
+await check("platform stopped through the stop file", async () => {
+  const address = await ipc.invoke("local_start");
+  const stopped = await ipc.invoke("local_stop");
+  expect(stopped === null, `local_stop answered ${JSON.stringify(stopped)}`);
+  try {
+    await fetch(`${address}/api/health`);
+  } catch {
+    return "gone";
+  }
+  throw new Error("the platform still answers");
+});
 
 const passed = results.every(Boolean);
 document.getElementById("summary").textContent = passed ? "all checks passed" : "a check failed";
