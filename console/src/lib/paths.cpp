@@ -48,6 +48,12 @@ fs::path user_data_folder() {
     return *base / std::string(kAppIdentifier);
 }
 
+fs::path user_cache_folder() {
+    if (auto xdg = environment_path("XDG_CACHE_HOME")) return *xdg / std::string(kAppIdentifier);
+    if (auto home = environment_path("HOME")) return *home / ".cache" / std::string(kAppIdentifier);
+    throw std::runtime_error("the per-user cache folder cannot be found: neither XDG_CACHE_HOME nor HOME is set");
+}
+
 std::string platform_log_folder() {
     if (auto explicit_folder = environment_path("VOSTRELANE_DATA_DIR")) return (*explicit_folder / "logs").string();
     if (auto base = data_home()) return (*base / "Vostrelane" / "logs").string();

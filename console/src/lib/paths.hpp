@@ -22,6 +22,10 @@ std::filesystem::path platform_working_folder(const std::filesystem::path& execu
 // throws std::runtime_error when neither can be found.
 std::filesystem::path user_data_folder();
 
+// $XDG_CACHE_HOME/<application id>, else ~/.cache/<application id>; throws
+// std::runtime_error when neither can be found.
+std::filesystem::path user_cache_folder();
+
 inline constexpr const char* kStopFileName = "runtime.stop";
 inline constexpr std::string_view kStopFileContent = "stop";
 

@@ -93,3 +93,12 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(console_copy, tmp
     finally:
         first.terminate()
         first.wait(timeout=20)
+
+
+def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy):
+    dist, env, _ = console_copy
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    ended = subprocess.run([str(dist / "vostrelane_console")], env=env, capture_output=True, text=True, timeout=60)
+    assert ended.returncode != 0
+    assert ended.stderr.startswith("the Vostrelane console failed to start: "), ended.stderr

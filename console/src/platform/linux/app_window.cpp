@@ -8,6 +8,7 @@
 #include "app_origin.hpp"
 #include "asset_scheme.hpp"
 #include "bridge_channel.hpp"
+#include "paths.hpp"
 #include "settings.hpp"
 
 namespace vostrelane::linux_shell {
@@ -45,7 +46,14 @@ void forget_window(GtkWidget*, gpointer label) {
 }  // namespace
 
 GtkWindow* build_main_window(CommandBridge& bridge) {
-    WebKitWebContext* context = webkit_web_context_new();
+    // The page keeps its session and preferences in the view's storage, which
+    // lives in the per-user data folder and survives restarts.
+    const auto data = (user_data_folder() / "webview").string();
+    const auto cache = (user_cache_folder() / "webview").string();
+    WebKitWebsiteDataManager* storage = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                       "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
+    g_object_unref(storage);
     register_asset_scheme(context);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",

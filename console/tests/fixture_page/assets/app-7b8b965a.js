@@ -25,6 +25,14 @@ function expect(condition, text) {
 
 const ipc = window.__VOSTRELANE_IPC__;
 
+// The first load restarts the program once; the page's storage must survive it.
+const RESTARTED = "vostrelane.e2e.restarted";
+if (ipc && !localStorage.getItem(RESTARTED)) {
+  localStorage.setItem(RESTARTED, "yes");
+  document.getElementById("summary").textContent = "restarting…";
+  await ipc.invoke("process.restart").catch((error) => record("restart", false, String(error)));
+}
+
 await check("bridge present", () => {
   expect(ipc && typeof ipc.invoke === "function", "window.__VOSTRELANE_IPC__ is missing");
   return "yes";
@@ -55,6 +63,22 @@ await check("update not allowed", async () => {
     return error;
   }
   throw new Error("it was answered");
+});
+await check("restarted with storage kept", () => {
+  expect(localStorage.getItem(RESTARTED) === "yes", "the page's storage was lost");
+  return "yes";
+});
+await check("notifications without a session bus", async () => {
+  expect((await ipc.invoke("notification.permission")) === true, "permission not granted");
+  const shown = await ipc.invoke("notification.show", { title: "Vostrelane", body: "A test notification." });
+  expect(shown === null, `answered ${JSON.stringify(shown)}`);
+  return "silent";
+});
+await check("navigation away refused", async () => {
+  window.location.assign("http://127.0.0.1:9/elsewhere.html");
+  await new Promise((resolve) => setTimeout(resolve, 800));
+  expect(window.location.href.startsWith("vostrelane://app/"), `now at ${window.location.href}`);
+  return "stayed";
 });
 await check("module worker", () => new Promise((resolve, reject) => {
   const worker = new Worker("/assets/worker-3c59dc04.mjs", { type: "module" });
