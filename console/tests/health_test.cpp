@@ -17,6 +17,8 @@ struct Judgement {
     bool healthy;
 };
 
+void PrintTo(const Judgement& value, std::ostream* out) { *out << value.name; }
+
 class HealthJudgement : public ::testing::TestWithParam<Judgement> {};
 
 TEST_P(HealthJudgement, JudgesTheWholeAnswer) {

@@ -25,6 +25,8 @@ struct Ownership {
     bool ours;
 };
 
+void PrintTo(const Ownership& value, std::ostream* out) { *out << value.name; }
+
 class ListenerOwnership : public ::testing::TestWithParam<Ownership> {};
 
 TEST_P(ListenerOwnership, JudgesEveryListenerThatCouldAnswer) {

@@ -184,6 +184,8 @@ struct TakenPort {
     bool listener_is_ours;
 };
 
+void PrintTo(const TakenPort& value, std::ostream* out) { *out << value.name; }
+
 class PreferredPortTaken : public LocalRuntimeTest, public ::testing::WithParamInterface<TakenPort> {};
 
 TEST_P(PreferredPortTaken, PlatformStartsOnAnAssignedPort) {
@@ -208,6 +210,8 @@ struct FailedStart {
     json knobs;
     std::string message;
 };
+
+void PrintTo(const FailedStart& value, std::ostream* out) { *out << value.name; }
 
 class StartFails : public LocalRuntimeTest, public ::testing::WithParamInterface<FailedStart> {};
 
