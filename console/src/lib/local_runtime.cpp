@@ -138,10 +138,11 @@ asio::awaitable<CommandOutcome> local_start(SharedRuntime& shared, const Runtime
     if (!interpreter) co_return CommandOutcome::fail(kNoRuntime);
 
     const auto preferred = setup.preferred_port;
-    const bool healthy = co_await runtime.run_blocking([&] { return probe_health(preferred, setup.limits.probe); });
     // Only a listener of this same user is adopted: anything else would be
     // handed the person's token. Otherwise the port counts as taken.
-    if (healthy && setup.listener_is_ours(preferred)) {
+    const bool adoptable = co_await runtime.run_blocking(
+        [&] { return probe_health(preferred, setup.limits.probe) && setup.listener_is_ours(preferred); });
+    if (adoptable) {
         state.address = address_for(preferred);
         state.port = preferred;
         co_return CommandOutcome::ok(*state.address);

@@ -25,8 +25,16 @@ inline constexpr LogicalSize kMinimumSize{1100, 700};
 // The page is served under vostrelane://app; only that origin reaches the bridge.
 inline constexpr std::string_view kAppScheme = "vostrelane";
 inline constexpr std::string_view kAppHost = "app";
+inline constexpr std::string_view kAssetOrigin = "vostrelane://app";
+#ifdef VOSTRELANE_DEVELOPMENT_PAGE
+// Development builds only: the page comes from the development server on this
+// computer, which is then the app origin.
+inline constexpr std::string_view kAppOrigin = "http://localhost:5173";
+inline constexpr std::string_view kStartUri = "http://localhost:5173/index.html";
+#else
 inline constexpr std::string_view kAppOrigin = "vostrelane://app";
 inline constexpr std::string_view kStartUri = "vostrelane://app/index.html";
+#endif
 
 // The plain-http origin of the command bridge on Windows; the policy names it
 // on every OS so that the page sees one text everywhere.

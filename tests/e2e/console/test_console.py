@@ -4,12 +4,14 @@ local_start, reaches it across origins, stops it with local_stop, and paints
 itself green when every check passed (red, with the failed check, otherwise)."""
 from __future__ import annotations
 
+import json
 import os
 import re
 import shutil
 import socket
 import subprocess
 import time
+import urllib.request
 from pathlib import Path
 
 import pytest
@@ -68,16 +70,41 @@ def wait_for_verdict(console: subprocess.Popen, shot: Path) -> tuple[int, ...]:
     return pixel(shot, 700, 600)
 
 
-def test_console_starts_the_platform_reaches_it_and_hands_over(console_copy, tmp_path: Path):
+def platform_healthy(port: int) -> bool:
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/health", timeout=3) as answer:
+            return json.load(answer).get("status") == "ok"
+    except (OSError, ValueError):
+        return False
+
+
+def start_outside_platform(dist: Path, env: dict, home: Path) -> subprocess.Popen:
+    """A platform that this console did not start, on 8000, watching the console's stop file."""
+    stop_file = home / "share" / "net.vostrelane.console" / "runtime.stop"
+    platform = subprocess.Popen(
+        [str(dist / "runtime" / "python" / "bin" / "python3"), "-m", "app.cli", "local", "--port", "8000",
+         "--stop-file", str(stop_file)],
+        cwd=dist / "runtime" / "app", env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    began = time.monotonic()
+    while not platform_healthy(8000):
+        assert platform.poll() is None and time.monotonic() - began < 60, "the outside platform did not start"
+        time.sleep(0.3)
+    return platform
+
+
+@pytest.mark.parametrize("platform_source", ["started", "adopted"])
+def test_console_starts_the_platform_reaches_it_and_hands_over(console_copy, tmp_path: Path, platform_source: str):
     dist, env, home = console_copy
+    outside = start_outside_platform(dist, env, home) if platform_source == "adopted" else None
     log = open(tmp_path / "console.log", "wb")
     first = subprocess.Popen([str(dist / "vostrelane_console")], env=env, stdout=log, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL)
     try:
         shot = tmp_path / "shot.png"
         verdict = wait_for_verdict(first, shot)
-        shutil.copy(shot, SCREENSHOT)
-        assert verdict == GREEN, f"the test page did not pass; see {SCREENSHOT}"
+        shutil.copy(shot, SCREENSHOT.with_name(f"e2e-screenshot-{platform_source}.png"))
+        assert verdict == GREEN, f"the test page did not pass; see {SCREENSHOT.parent}"
         assert colour_count(shot) > 2, "the screenshot is blank"
         # The window opened at 1480 x 920 where the system put it (the top left, without a window manager).
         assert pixel(shot, 1478, 918) == GREEN
@@ -90,7 +117,11 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(console_copy, tmp
         second = subprocess.run([str(dist / "vostrelane_console")], env=env, capture_output=True, timeout=60)
         assert second.returncode == 0, second.stderr
         assert first.poll() is None, "the first copy ended on the hand-over"
+        if outside is not None:
+            assert outside.wait(timeout=30) == 0, "the adopted platform did not end on the stop file"
     finally:
+        if outside is not None and outside.poll() is None:
+            outside.kill()
         first.terminate()
         first.wait(timeout=20)
 

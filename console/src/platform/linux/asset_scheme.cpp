@@ -17,7 +17,7 @@ void answer(WebKitURISchemeRequest* request, gpointer) {
     const std::string uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
     // Only the app host is ours; vostrelane://anything-else is not found.
-    const bool app_host = uri.rfind(std::string(kAppOrigin) + "/", 0) == 0;
+    const bool app_host = uri.rfind(std::string(kAssetOrigin) + "/", 0) == 0;
     auto response = app_host && path ? serve_asset(page_assets(), path) : serve_asset(page_assets(), "");
 
     auto* body = new std::string(std::move(response.body));
