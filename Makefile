@@ -71,4 +71,4 @@ bench: native
 	@for b in bench/*.py; do [[ -e $$b ]] || continue; echo "== $$b"; $(PY) $$b || exit 1; done
 
 clean:
-	rm -rf build
+	rm -rf build dist
