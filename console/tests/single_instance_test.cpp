@@ -6,6 +6,14 @@
 #include <filesystem>
 #include <mutex>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "single_instance.hpp"
 
 namespace vostrelane {
@@ -43,6 +51,45 @@ TEST_F(SingleInstanceTest, LaterCopyHandsOverToTheFirst) {
     std::unique_lock lock(mutex);
     arrived.wait(lock, [&] { return !messages.empty(); });
     EXPECT_EQ(messages, std::vector<std::string>{message});
+}
+
+// A process of another user that reaches the socket is not heard.
+TEST_F(SingleInstanceTest, CopiesOfOtherUsersAreNotHeard) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const auto folder = root_ / "shallow";
+    auto first = SingleInstance::claim_or_hand_over(folder, "first");
+    ASSERT_NE(first, nullptr);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::string> messages;
+    first->listen([&](const std::string& message) {
+        std::lock_guard lock(mutex);
+        messages.push_back(message);
+        arrived.notify_all();
+    });
+    // Open the way so that only the peer check can stop the other user.
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(folder / "instance.sock", fs::perms::all);
+
+    const pid_t other = ::fork();
+    if (other == 0) {
+        if (::setuid(65534) != 0) ::_exit(2);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, (folder / "instance.sock").c_str());
+        if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+        ::_exit(::send(socket, "intruder", 8, 0) == 8 ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket at all";
+
+    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder, "friend"), nullptr);
+    std::unique_lock lock(mutex);
+    arrived.wait(lock, [&] { return !messages.empty(); });
+    EXPECT_EQ(messages, std::vector<std::string>{"friend"});
 }
 
 TEST_F(SingleInstanceTest, NextCopyIsFirstOnceTheFirstHasEnded) {

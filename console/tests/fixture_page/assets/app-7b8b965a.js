@@ -94,6 +94,20 @@ await check("platform reached", async () => {
   expect(answer.ok && body.status === "ok", `health ${answer.status} ${JSON.stringify(body)}`);
   return `${address} ${body.status}`;
 });
+await check("script from another origin blocked", async () => {
+  const address = await ipc.invoke("local_start");
+  const violation = new Promise((resolve) =>
+    document.addEventListener("securitypolicyviolation", (event) => resolve(event), { once: true }));
+  try {
+    await import(`${address}/remote.js`);
+    throw new Error("a remote module ran");
+  } catch (error) {
+    if (String(error).includes("a remote module ran")) throw error;
+  }
+  const event = await violation;
+  expect(event.effectiveDirective.startsWith("script-src"), `violated ${event.effectiveDirective}`);
+  return `${event.effectiveDirective} ${event.blockedURI}`;
+});
 await check("platform stopped through the stop file", async () => {
   const address = await ipc.invoke("local_start");
   const stopped = await ipc.invoke("local_stop");
