@@ -56,7 +56,9 @@ test-platform: native
 # The desktop console around the page's build (the test page until the page
 # is built), and dist/ laid out beside it with its runtime.
 CONSOLE_PAGE = $$( [[ -f console/ui/dist/index.html ]] && echo $(CURDIR)/console/ui/dist || echo $(CURDIR)/console/tests/fixture_page )
-console: native
+# The page is built first once it exists and has its own target.
+CONSOLE_UI = $(if $(and $(wildcard console/ui/package.json),$(shell grep -q '^ui:' Makefile && echo yes)),ui)
+console: native $(CONSOLE_UI)
 	@cmake -S console -B build/console -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DPython3_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_PAGE_DIR="$(CONSOLE_PAGE)" >/dev/null
 	@cmake --build build/console -j $(JOBS)

@@ -7,7 +7,8 @@ Knobs come from knobs.json in the working folder:
   start_delay: seconds before it listens (or exits)
   ignore_stop: never end on the stop file
   grandchild:  start a long sleep of its own, to show the group is stopped
-It records how it was started in launch-<pid>.json beside the knobs.
+It records how it was started in launch-<pid>.json beside the knobs, and what
+the stop file held in stopped-<pid>.txt.
 """
 import json
 import os
@@ -59,6 +60,9 @@ def main():
     def watch_stop_file():
         while not os.path.exists(stop_file):
             time.sleep(0.05)
+        time.sleep(0.05)  # let the writer finish
+        with open(stop_file, "rb") as found, open(f"stopped-{os.getpid()}.txt", "wb") as out:
+            out.write(found.read())
         os._exit(0)
 
     if not knobs.get("ignore_stop"):

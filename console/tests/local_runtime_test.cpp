@@ -258,6 +258,8 @@ TEST_F(LocalRuntimeTest, StopEndsAStartedPlatformThroughTheStopFile) {
     const auto stopped = stop().get();
     EXPECT_TRUE(stopped.succeeded()) << stopped.error.value_or("");
     EXPECT_FALSE(is_running(pid));
+    std::ifstream heard(app_folder() / ("stopped-" + std::to_string(pid) + ".txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(heard), {}), "stop");
     EXPECT_FALSE(fs::exists(stop_file()));
     EXPECT_FALSE(shared_.state.port.has_value());
 }
