@@ -4,11 +4,9 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 
 #include "loopback_socket.hpp"
 #include "utf8.hpp"
