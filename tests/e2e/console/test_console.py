@@ -1,7 +1,8 @@
 """The console end to end: a copy of dist/ whose program embeds the test page,
-under Xvfb. The test page calls the bridge, starts the real platform with
-local_start, reaches it across origins, stops it with local_stop, and paints
-itself green when every check passed (red, with the failed check, otherwise)."""
+under Xvfb with a window manager. The test page restarts the program once,
+calls the bridge, starts (or adopts) the real platform with local_start, reaches
+it across origins, stops it with local_stop, and paints itself green when every
+check passed (red, with the failed check, otherwise)."""
 from __future__ import annotations
 
 import json
@@ -19,29 +20,76 @@ import pytest
 ROOT = Path(__file__).resolve().parents[3]
 DIST = ROOT / "dist"
 TEST_PAGE_PROGRAM = ROOT / "build" / "console" / "vostrelane_console_test_page"
-SCREENSHOT = ROOT / "build" / "console" / "e2e-screenshot.png"
+SCREENSHOTS = ROOT / "build" / "console"
 GREEN, RED = (0, 192, 0), (224, 0, 0)
 VERDICT_LIMIT_S = 120
 
 
-def screenshot(path: Path) -> None:
-    subprocess.run(["import", "-window", "root", str(path)], check=True, timeout=30)
+def run(*command: str) -> str:
+    return subprocess.run(command, capture_output=True, text=True, check=True, timeout=30).stdout
 
 
 def pixel(path: Path, x: int, y: int) -> tuple[int, ...]:
-    text = subprocess.run(["convert", str(path), "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
-                          capture_output=True, text=True, check=True).stdout
+    text = run("convert", str(path), "-format", f"%[pixel:p{{{x},{y}}}]", "info:")
     return tuple(int(v) for v in re.findall(r"\d+", text)[:3])
 
 
 def colour_count(path: Path) -> int:
-    return int(subprocess.run(["convert", str(path), "-format", "%k", "info:"],
-                              capture_output=True, text=True, check=True).stdout)
+    return int(run("convert", str(path), "-format", "%k", "info:"))
+
+
+class Window:
+    """The console's window as the X server sees it."""
+
+    def __init__(self, wid: str):
+        self.wid = wid
+
+    @staticmethod
+    def find() -> "Window | None":
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vostrelane$"],
+                               capture_output=True, text=True).stdout.split()
+        return Window(found[-1]) if found else None
+
+    def info(self) -> dict[str, str]:
+        text = run("xwininfo", "-id", self.wid)
+        return dict(re.findall(r"^\s*([A-Za-z -]+):\s*(.+)$", text, re.M))
+
+    def geometry(self) -> tuple[int, int, int, int]:
+        info = self.info()
+        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                int(info["Width"]), int(info["Height"]))
+
+    def viewable(self) -> bool:
+        return self.info()["Map State"] == "IsViewable"
+
+
+def wait_until(condition, limit_s: float = 10, what: str = "the condition") -> None:
+    began = time.monotonic()
+    while not condition():
+        assert time.monotonic() - began < limit_s, f"{what} did not come about"
+        time.sleep(0.2)
+
+
+def platform_healthy(port: int) -> bool:
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/health", timeout=3) as answer:
+            return json.load(answer).get("status") == "ok"
+    except (OSError, ValueError):
+        return False
 
 
 def port_in_use(port: int) -> bool:
     with socket.socket() as s:
         return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+@pytest.fixture(scope="module")
+def window_manager():
+    manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    yield
+    manager.terminate()
+    manager.wait(timeout=10)
 
 
 @pytest.fixture
@@ -58,26 +106,6 @@ def console_copy(tmp_path: Path):
     return dist, env, home
 
 
-def wait_for_verdict(console: subprocess.Popen, shot: Path) -> tuple[int, ...]:
-    began = time.monotonic()
-    while time.monotonic() - began < VERDICT_LIMIT_S:
-        assert console.poll() is None, "the console ended"
-        screenshot(shot)
-        colour = pixel(shot, 700, 600)
-        if colour in (GREEN, RED):
-            return colour
-        time.sleep(1)
-    return pixel(shot, 700, 600)
-
-
-def platform_healthy(port: int) -> bool:
-    try:
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/health", timeout=3) as answer:
-            return json.load(answer).get("status") == "ok"
-    except (OSError, ValueError):
-        return False
-
-
 def start_outside_platform(dist: Path, env: dict, home: Path) -> subprocess.Popen:
     """A platform that this console did not start, on 8000, watching the console's stop file."""
     stop_file = home / "share" / "net.vostrelane.console" / "runtime.stop"
@@ -86,15 +114,34 @@ def start_outside_platform(dist: Path, env: dict, home: Path) -> subprocess.Pope
          "--stop-file", str(stop_file)],
         cwd=dist / "runtime" / "app", env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL)
-    began = time.monotonic()
-    while not platform_healthy(8000):
-        assert platform.poll() is None and time.monotonic() - began < 60, "the outside platform did not start"
-        time.sleep(0.3)
+    wait_until(lambda: platform.poll() is not None or platform_healthy(8000), 60, "the outside platform's start")
+    assert platform.poll() is None, "the outside platform ended"
     return platform
 
 
+def wait_for_verdict(console: subprocess.Popen, shot: Path) -> tuple[Window, tuple[int, ...]]:
+    """Screenshots until the page is green or red; the window is looked up each
+    time, since the page restarts the program once."""
+    began = time.monotonic()
+    colour: tuple[int, ...] = ()
+    window = None
+    while time.monotonic() - began < VERDICT_LIMIT_S:
+        assert console.poll() is None, "the console ended"
+        window = Window.find()
+        if window is not None:
+            x, y, _, _ = window.geometry()
+            run("import", "-window", "root", str(shot))
+            colour = pixel(shot, x + 700, y + 600)
+            if colour in (GREEN, RED):
+                return window, colour
+        time.sleep(1)
+    assert window is not None, "no console window appeared"
+    return window, colour
+
+
 @pytest.mark.parametrize("platform_source", ["started", "adopted"])
-def test_console_starts_the_platform_reaches_it_and_hands_over(console_copy, tmp_path: Path, platform_source: str):
+def test_console_starts_the_platform_reaches_it_and_hands_over(
+        window_manager, console_copy, tmp_path: Path, platform_source: str):
     dist, env, home = console_copy
     outside = start_outside_platform(dist, env, home) if platform_source == "adopted" else None
     log = open(tmp_path / "console.log", "wb")
@@ -102,23 +149,30 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(console_copy, tmp
                              stdin=subprocess.DEVNULL)
     try:
         shot = tmp_path / "shot.png"
-        verdict = wait_for_verdict(first, shot)
-        shutil.copy(shot, SCREENSHOT.with_name(f"e2e-screenshot-{platform_source}.png"))
-        assert verdict == GREEN, f"the test page did not pass; see {SCREENSHOT.parent}"
+        window, verdict = wait_for_verdict(first, shot)
+        shutil.copy(shot, SCREENSHOTS / f"e2e-screenshot-{platform_source}.png")
+        assert verdict == GREEN, f"the test page did not pass; see {SCREENSHOTS}"
         assert colour_count(shot) > 2, "the screenshot is blank"
-        # The window opened at 1480 x 920 where the system put it (the top left, without a window manager).
-        assert pixel(shot, 1478, 918) == GREEN
-        assert pixel(shot, 1490, 930) != GREEN
+        assert window.geometry()[2:] == (1480, 920)
 
         data = home / "share" / "net.vostrelane.console"
         assert data.is_dir() and not (data / "runtime.stop").exists()
         assert (home / "share" / "Vostrelane" / "logs").is_dir(), "the platform kept no log"
-
-        second = subprocess.run([str(dist / "vostrelane_console")], env=env, capture_output=True, timeout=60)
-        assert second.returncode == 0, second.stderr
-        assert first.poll() is None, "the first copy ended on the hand-over"
         if outside is not None:
             assert outside.wait(timeout=30) == 0, "the adopted platform did not end on the stop file"
+
+        # A second start hands over: the window comes back un-minimised, visible and focused.
+        run("xdotool", "windowminimize", window.wid)
+        wait_until(lambda: not window.viewable(), what="the minimising")
+        second = subprocess.run([str(dist / "vostrelane_console")], env=env, capture_output=True, timeout=60)
+        assert second.returncode == 0, second.stderr
+        wait_until(window.viewable, what="the window's return")
+        wait_until(lambda: run("xdotool", "getwindowfocus").strip() == window.wid, what="the focus")
+        assert first.poll() is None, "the first copy ended on the hand-over"
+
+        # The window does not shrink below its minimum size.
+        run("xdotool", "windowsize", window.wid, "800", "600")
+        wait_until(lambda: window.geometry()[2:] == (1100, 700), what="the resize to the minimum")
     finally:
         if outside is not None and outside.poll() is None:
             outside.kill()
