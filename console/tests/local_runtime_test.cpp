@@ -34,6 +34,12 @@ bool is_running(pid_t pid) {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
 }
 
+// A killed process is gone a moment after the signal: wait for that, boundedly.
+bool ends_soon(pid_t pid) {
+    for (int i = 0; i < 100 && is_running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !is_running(pid);
+}
+
 class LocalRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -272,7 +278,7 @@ TEST_F(LocalRuntimeTest, PlatformIgnoringTheStopFileIsEndedWithWhatItStarted) {
     const auto stopped = stop().get();
     EXPECT_TRUE(stopped.succeeded()) << stopped.error.value_or("");
     EXPECT_FALSE(is_running(launch["pid"].get<int>()));
-    EXPECT_FALSE(is_running(launch["grandchild"].get<int>()));
+    EXPECT_TRUE(ends_soon(launch["grandchild"].get<int>()));
     EXPECT_FALSE(fs::exists(stop_file()));
     // The state is idle again: the next start starts afresh.
     EXPECT_EQ(started_address(), address_for(setup_.preferred_port));

@@ -87,28 +87,32 @@ ChildProcess ChildProcess::launch(const LaunchRequest& request) {
 
 std::optional<ExitStatus> ChildProcess::try_wait() {
     if (ended_) return ended_;
-    int status = 0;
-    const pid_t result = ::waitpid(pid_, &status, WNOHANG);
-    if (result < 0) throw std::system_error(errno, std::generic_category());
-    if (result == 0) return std::nullopt;
-    ended_ = ExitStatus::from_wait_status(status);
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    if (info.si_pid == 0) return std::nullopt;
+    ended_ = info.si_code == CLD_EXITED ? ExitStatus::exited(static_cast<std::uint32_t>(info.si_status))
+                                        : ExitStatus::killed_by(info.si_status);
     return ended_;
 }
 
 void ChildProcess::terminate() {
-    // The group id is the platform's pid; its children are in the same group.
-    ::kill(-pid_, SIGKILL);
-    if (!ended_) ::kill(pid_, SIGKILL);
+    // The group id is the platform's pid, held while the platform is unreaped;
+    // whatever it started is in the same group.
+    if (!reaped_) ::kill(-pid_, SIGKILL);
 }
 
 ExitStatus ChildProcess::wait() {
-    while (!ended_) {
+    while (!reaped_) {
         int status = 0;
         const pid_t result = ::waitpid(pid_, &status, 0);
         if (result == pid_) {
-            ended_ = ExitStatus::from_wait_status(status);
+            reaped_ = true;
+            if (!ended_) ended_ = ExitStatus::from_wait_status(status);
         } else if (result < 0 && errno != EINTR) {
-            ended_ = ExitStatus::exited(0);  // already reaped elsewhere: nothing to wait for
+            reaped_ = true;  // reaped elsewhere: nothing left to wait for
+            if (!ended_) ended_ = ExitStatus::exited(0);
         }
     }
     return *ended_;

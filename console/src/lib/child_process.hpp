@@ -27,10 +27,12 @@ public:
     // Throws std::system_error carrying the system's error.
     static ChildProcess launch(const LaunchRequest& request);
 
-    ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)), ended_(other.ended_) {}
+    ChildProcess(ChildProcess&& other) noexcept
+        : pid_(std::exchange(other.pid_, -1)), ended_(other.ended_), reaped_(other.reaped_) {}
     ChildProcess& operator=(ChildProcess&& other) noexcept {
         pid_ = std::exchange(other.pid_, -1);
         ended_ = other.ended_;
+        reaped_ = other.reaped_;
         return *this;
     }
     ChildProcess(const ChildProcess&) = delete;
@@ -41,7 +43,9 @@ public:
     pid_t pid() const { return pid_; }
 
     // Without waiting: the exit status once the process has ended, else nothing.
-    // Throws std::system_error when the question itself fails.
+    // The ended process is not reaped yet, so its id cannot be reused before
+    // terminate() has reached its group. Throws std::system_error when the
+    // question itself fails.
     std::optional<ExitStatus> try_wait();
     // Kills the whole process group (the platform and whatever it started).
     void terminate();
@@ -52,6 +56,7 @@ private:
     explicit ChildProcess(pid_t pid) : pid_(pid) {}
     pid_t pid_ = -1;
     std::optional<ExitStatus> ended_;
+    bool reaped_ = false;
 };
 
 }  // namespace vostrelane

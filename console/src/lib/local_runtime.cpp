@@ -70,7 +70,10 @@ void stop_started(ChildProcess& child, const fs::path& stop_file, const RuntimeL
             ended = child.try_wait().has_value();
         } catch (const std::system_error&) {
         }
-        if (ended) break;
+        if (ended) {
+            child.wait();  // reap it
+            break;
+        }
         if (Clock::now() - began >= limits.stop) {
             child.terminate();
             child.wait();
