@@ -30,27 +30,36 @@ protected:
         folder_ = root_ / std::string(60, 'a') / std::string(60, 'b') / "net.vostrelane.console";
     }
     void TearDown() override { fs::remove_all(root_); }
+
+    // Collects what later copies hand over to `first`.
+    void listen(SingleInstance& first) {
+        first.listen([this](const std::string& message) {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(message);
+            arrived_.notify_all();
+        });
+    }
+    std::vector<std::string> messages_once_one_arrived() {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [&] { return !messages_.empty(); });
+        return messages_;
+    }
+
     fs::path root_;
     fs::path folder_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> messages_;
 };
 
 TEST_F(SingleInstanceTest, LaterCopyHandsOverToTheFirst) {
     auto first = SingleInstance::claim_or_hand_over(folder_, "first");
     ASSERT_NE(first, nullptr);
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<std::string> messages;
-    first->listen([&](const std::string& message) {
-        std::lock_guard lock(mutex);
-        messages.push_back(message);
-        arrived.notify_all();
-    });
+    listen(*first);
 
     const auto message = hand_over_message({"vostrelane_console"}, "/home/someone");
     EXPECT_EQ(SingleInstance::claim_or_hand_over(folder_, message), nullptr);
-    std::unique_lock lock(mutex);
-    arrived.wait(lock, [&] { return !messages.empty(); });
-    EXPECT_EQ(messages, std::vector<std::string>{message});
+    EXPECT_EQ(messages_once_one_arrived(), std::vector<std::string>{message});
 }
 
 // A process of another user that reaches the socket is not heard.
@@ -59,14 +68,7 @@ TEST_F(SingleInstanceTest, CopiesOfOtherUsersAreNotHeard) {
     const auto folder = root_ / "shallow";
     auto first = SingleInstance::claim_or_hand_over(folder, "first");
     ASSERT_NE(first, nullptr);
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<std::string> messages;
-    first->listen([&](const std::string& message) {
-        std::lock_guard lock(mutex);
-        messages.push_back(message);
-        arrived.notify_all();
-    });
+    listen(*first);
     // Open the way so that only the peer check can stop the other user.
     fs::permissions(root_, fs::perms::all);
     fs::permissions(folder, fs::perms::all);
@@ -87,9 +89,7 @@ TEST_F(SingleInstanceTest, CopiesOfOtherUsersAreNotHeard) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket at all";
 
     EXPECT_EQ(SingleInstance::claim_or_hand_over(folder, "friend"), nullptr);
-    std::unique_lock lock(mutex);
-    arrived.wait(lock, [&] { return !messages.empty(); });
-    EXPECT_EQ(messages, std::vector<std::string>{"friend"});
+    EXPECT_EQ(messages_once_one_arrived(), std::vector<std::string>{"friend"});
 }
 
 TEST_F(SingleInstanceTest, NextCopyIsFirstOnceTheFirstHasEnded) {
