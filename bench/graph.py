@@ -33,7 +33,11 @@ def main():
 
     ours = best_of(lambda: g.reachable(), 5)
     peer = best_of(lambda: nx.node_connected_component(og, roots[0]), 5)
-    print(f"reachable:   vostrelane {ours * 1e3:8.2f} ms   networkx {peer * 1e3:8.2f} ms   ratio {peer / ours:6.1f}x")
+    print(f"reachable:   vostrelane {ours * 1e3:8.2f} ms   networkx {peer * 1e3:8.2f} ms   ratio {peer / ours:6.1f}x"
+          "   (networkx: connected component)")
+    peer = best_of(lambda: nx.multi_source_dijkstra_path_length(og, set(roots)), 3)
+    print(f"reachable:   vostrelane {ours * 1e3:8.2f} ms   networkx {peer * 1e3:8.2f} ms   ratio {peer / ours:6.1f}x"
+          "   (networkx: the same shortest-path search)")
 
     ours = best_of(lambda: g.weak_points(targets), 3)
     peer = best_of(lambda: (list(nx.articulation_points(og)), list(nx.bridges(og))), 1)

@@ -220,3 +220,10 @@ def test_against_networkx(seed):
         if lost:
             assert got.pop((eid, True)) == lost
     assert got == {}
+
+
+def test_overflowing_distance_counts_as_unreached():
+    # Each cost is finite, but two of them sum to infinity.
+    g = vn.Graph(["r", "a", "b"], [("e1", "r", "a", 1, 1e308), ("e2", "a", "b", 1, 1e308)], ["r"])
+    assert g.reachable() == ["r", "a"] and g.path("b") is None
+    assert g.weak_points(["a", "b"]) == [("a", 1, False), ("e1", 1, True), ("r", 1, False)]

@@ -30,7 +30,6 @@ Graph::Graph(const std::vector<std::string>& nodes, const std::vector<EdgeSpec>&
   for (const auto& name : nodes) {
     if (node_by_name_.try_emplace(name, names_.size()).second) names_.push_back(name);
   }
-  adjacency_.resize(names_.size());
   edges_.reserve(edges.size());
   for (const auto& spec : edges) {
     const std::size_t a = node_index(spec.from);
@@ -41,9 +40,19 @@ Graph::Graph(const std::vector<std::string>& nodes, const std::vector<EdgeSpec>&
     const std::size_t index = edges_.size();
     edges_.push_back({spec.id, a, b, spec.capacity_mbps, spec.cost});
     edge_by_id_[spec.id] = index;
-    adjacency_[a].push_back({b, index});
-    adjacency_[b].push_back({a, index});
     total_cost_ += spec.cost;
+  }
+  adjacent_start_.assign(names_.size() + 1, 0);
+  for (const Edge& e : edges_) {
+    ++adjacent_start_[e.a + 1];
+    ++adjacent_start_[e.b + 1];
+  }
+  for (std::size_t i = 0; i < names_.size(); ++i) adjacent_start_[i + 1] += adjacent_start_[i];
+  adjacent_.resize(adjacent_start_.back());
+  std::vector<std::size_t> fill(adjacent_start_.begin(), adjacent_start_.end() - 1);
+  for (std::size_t i = 0; i < edges_.size(); ++i) {
+    adjacent_[fill[edges_[i].a]++] = {edges_[i].b, i};
+    adjacent_[fill[edges_[i].b]++] = {edges_[i].a, i};
   }
   roots_.reserve(roots.size());
   for (const auto& r : roots) roots_.push_back(node_index(r));
@@ -98,7 +107,8 @@ Search Graph::search(const Scenario& s) const {
     queue.pop();
     if (d > out.distance[u] || expanded[u] || s.blocked[u]) continue;
     expanded[u] = 1;
-    for (const auto& [v, e] : adjacency_[u]) {
+    for (std::size_t k = adjacent_start_[u]; k < adjacent_start_[u + 1]; ++k) {
+      const auto [v, e] = adjacent_[k];
       if (s.removed[e] || s.down[v]) continue;
       const double c = edges_[e].cost + d;
       const bool shorter = out.distance[v] > c;
@@ -113,11 +123,35 @@ Search Graph::search(const Scenario& s) const {
   return out;
 }
 
+bool Graph::sums_cannot_overflow() const noexcept { return total_cost_ <= kSafeTotalCost; }
+
+std::vector<uint8_t> Graph::traverse(const Scenario& s) const {
+  std::vector<uint8_t> reached(names_.size(), 0);
+  std::vector<std::size_t> stack;
+  for (const std::size_t r : roots_) {
+    if (s.down[r] || reached[r]) continue;
+    reached[r] = 1;
+    stack.push_back(r);
+  }
+  while (!stack.empty()) {
+    const std::size_t u = stack.back();
+    stack.pop_back();
+    if (s.blocked[u]) continue;
+    for (std::size_t k = adjacent_start_[u]; k < adjacent_start_[u + 1]; ++k) {
+      const auto [v, e] = adjacent_[k];
+      if (s.removed[e] || s.down[v] || reached[v]) continue;
+      reached[v] = 1;
+      stack.push_back(v);
+    }
+  }
+  return reached;
+}
+
 std::vector<std::string> Graph::reachable(const Scenario& s) const {
-  const Search found = search(s);
+  const auto reached = reached_flags(s);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (found.reached(i)) out.push_back(names_[i]);
+    if (reached[i]) out.push_back(names_[i]);
   }
   return out;
 }
@@ -142,12 +176,12 @@ std::optional<std::vector<PathStep>> Graph::path(std::size_t target, const Scena
 }
 
 Impact Graph::impact(const Scenario& change, const Scenario& base) const {
-  const Search before = search(base);
-  const Search after = search(change);
+  const auto before = reached_flags(base);
+  const auto after = reached_flags(change);
   Impact out;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (before.reached(i) && !after.reached(i)) out.cut_off.push_back(names_[i]);
-    if (after.reached(i) && !before.reached(i)) out.restored.push_back(names_[i]);
+    if (before[i] && !after[i]) out.cut_off.push_back(names_[i]);
+    if (after[i] && !before[i]) out.restored.push_back(names_[i]);
   }
   return out;
 }
@@ -180,6 +214,7 @@ Loads Graph::loads(const std::vector<Demand>& demands, const Scenario& s) const 
 }
 
 std::vector<uint8_t> Graph::reached_flags(const Scenario& s) const {
+  if (sums_cannot_overflow()) return traverse(s);
   const Search found = search(s);
   std::vector<uint8_t> flags(names_.size());
   for (std::size_t i = 0; i < names_.size(); ++i) flags[i] = found.reached(i);
@@ -251,7 +286,7 @@ std::vector<WeakPoint> Graph::collect(const std::vector<int64_t>& node_counts,
 }
 
 std::vector<WeakPoint> Graph::weak_points(const std::vector<std::size_t>& targets, const Scenario& s) const {
-  if (!(total_cost_ <= kSafeTotalCost)) return weak_points_by_search(targets, s);
+  if (!sums_cannot_overflow()) return weak_points_by_search(targets, s);
   std::vector<uint8_t> is_target(names_.size(), 0);
   for (const std::size_t t : targets) is_target[t] = 1;
   const auto count = cut_counts_by_dominators(is_target, s);

@@ -101,6 +101,10 @@ class Graph {
   };
   std::size_t other_end(std::size_t edge, std::size_t node) const noexcept;
   std::vector<uint8_t> reached_flags(const Scenario& s) const;
+  // Which nodes the search reaches, by a plain traversal: the same set as
+  // the search's whenever no summed distance can overflow.
+  std::vector<uint8_t> traverse(const Scenario& s) const;
+  bool sums_cannot_overflow() const noexcept;
   std::vector<int64_t> cut_counts_by_dominators(const std::vector<uint8_t>& is_target,
                                                 const Scenario& s) const;
   std::vector<WeakPoint> collect(const std::vector<int64_t>& node_counts,
@@ -110,7 +114,10 @@ class Graph {
   std::unordered_map<std::string, std::size_t> node_by_name_;
   std::vector<Edge> edges_;
   std::unordered_map<std::string, std::size_t> edge_by_id_;
-  std::vector<std::vector<Adjacent>> adjacency_;
+  // Adjacency in compressed form: node v's entries are
+  // adjacent_[adjacent_start_[v] .. adjacent_start_[v + 1]), in edge order.
+  std::vector<std::size_t> adjacent_start_;
+  std::vector<Adjacent> adjacent_;
   std::vector<std::size_t> roots_;
   double total_cost_ = 0;
 };
