@@ -1,0 +1,103 @@
+// Building the Aho-Corasick table: trie, failure links by breadth-first
+// order, and the failure transitions folded into a full table.
+#include "aliases/automaton.hpp"
+
+#include <algorithm>
+
+#include "common/error.hpp"
+
+namespace vn::aliases {
+namespace {
+
+// Table entries are offsets below the output bit.
+constexpr uint64_t kMaxEntries = 0x7FFFFFFFu;
+
+[[noreturn]] void too_large() {
+  throw ValueError("the alias list could not be built: the automaton would exceed " +
+                   std::to_string(kMaxEntries) + " transitions");
+}
+
+}  // namespace
+
+Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids) {
+  // Byte classes: 0 for bytes that no pattern holds, then one per byte used.
+  bool used[256] = {};
+  for (const auto& p : patterns) {
+    for (const unsigned char b : p) used[b] = true;
+  }
+  for (int b = 0; b < 256; ++b) {
+    if (used[b]) byte_class_[b] = static_cast<unsigned char>(classes_++);
+  }
+  const uint32_t k = classes_;
+
+  // The trie, in the same dense table; kNoState marks a missing child.
+  std::vector<uint32_t> next(k, kNoState);
+  depth_.assign(1, 0);
+  std::vector<std::vector<int64_t>> own(1);
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    uint32_t s = 0;
+    for (const unsigned char b : patterns[i]) {
+      uint32_t& child = next[static_cast<uint64_t>(s) * k + byte_class_[b]];
+      if (child == kNoState) {
+        const auto fresh = static_cast<uint32_t>(depth_.size());
+        if ((static_cast<uint64_t>(fresh) + 1) * k > kMaxEntries) too_large();
+        child = fresh;
+        depth_.push_back(depth_[s] + 1);
+        own.emplace_back();
+        next.resize(next.size() + k, kNoState);
+      }
+      s = next[static_cast<uint64_t>(s) * k + byte_class_[b]];
+    }
+    own[s].push_back(ids[i]);
+    longest_ = std::max(longest_, patterns[i].size());
+  }
+  const std::size_t states = depth_.size();
+
+  // Failure links in breadth-first order; missing children take the
+  // failure state's transition.
+  std::vector<uint32_t> fail(states, 0);
+  output_link_.assign(states, kNoState);
+  std::vector<uint32_t> queue;
+  queue.reserve(states);
+  for (uint32_t c = 0; c < k; ++c) {
+    uint32_t& child = next[c];
+    if (child == kNoState) {
+      child = 0;
+    } else {
+      queue.push_back(child);
+    }
+  }
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const uint32_t s = queue[head];
+    for (uint32_t c = 0; c < k; ++c) {
+      uint32_t& child = next[static_cast<uint64_t>(s) * k + c];
+      const uint32_t via_fail = next[static_cast<uint64_t>(fail[s]) * k + c];
+      if (child == kNoState) {
+        child = via_fail;
+      } else {
+        fail[child] = via_fail;
+        queue.push_back(child);
+      }
+    }
+    // Only states reached from the root are in the queue, so a state's
+    // failure state is always processed before it.
+    const uint32_t f = fail[s];
+    output_link_[s] = own[f].empty() ? output_link_[f] : f;
+    if (f == 0) output_link_[s] = kNoState;
+  }
+
+  own_start_.assign(states + 1, 0);
+  for (std::size_t s = 0; s < states; ++s) {
+    own_start_[s + 1] = own_start_[s] + static_cast<uint32_t>(own[s].size());
+    own_ids_.insert(own_ids_.end(), own[s].begin(), own[s].end());
+  }
+  // Entries become offsets with the output bit of their target state.
+  table_.resize(next.size());
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    const uint32_t t = next[i];
+    const bool out = !own[t].empty() || output_link_[t] != kNoState;
+    table_[i] = t * k | (out ? kOutputBit : 0);
+  }
+}
+
+}  // namespace vn::aliases

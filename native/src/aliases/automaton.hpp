@@ -1,0 +1,52 @@
+// An Aho-Corasick automaton over bytes with all-matches semantics, compiled
+// to a dense table over the byte classes that the patterns use.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vn::aliases {
+
+class Automaton {
+ public:
+  // Each pattern must be non-empty; `ids` are reported for its matches.
+  // Throws ValueError "the alias list could not be built: ..." past the
+  // size limit.
+  Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids);
+
+  // The search state, advanced one byte at a time. A transition carries
+  // the next state's table offset, with the top bit set when that state
+  // ends at least one pattern.
+  using State = uint32_t;
+  static constexpr State kStart = 0;
+  static constexpr State kOutputBit = 0x80000000u;
+
+  State step(State s, unsigned char byte) const noexcept {
+    return table_[(s & ~kOutputBit) + byte_class_[byte]];
+  }
+  static bool has_output(State s) noexcept { return (s & kOutputBit) != 0; }
+
+  // Calls visit(id, byte_length) for every pattern ending in state `s`,
+  // longest first, equal patterns in the given order.
+  template <class Visit>
+  void outputs(State s, Visit&& visit) const {
+    for (uint32_t state = (s & ~kOutputBit) / classes_; state != kNoState; state = output_link_[state]) {
+      for (uint32_t k = own_start_[state]; k < own_start_[state + 1]; ++k) visit(own_ids_[k], depth_[state]);
+    }
+  }
+
+  std::size_t longest_pattern() const noexcept { return longest_; }
+
+ private:
+  static constexpr uint32_t kNoState = 0xFFFFFFFFu;
+  uint32_t classes_ = 1;
+  unsigned char byte_class_[256] = {};
+  std::vector<State> table_;
+  std::vector<uint32_t> depth_;
+  std::vector<uint32_t> output_link_;  // the next shorter suffix state with output
+  std::vector<uint32_t> own_start_;    // patterns ending exactly at a state
+  std::vector<int64_t> own_ids_;
+  std::size_t longest_ = 0;
+};
+
+}  // namespace vn::aliases
