@@ -86,17 +86,35 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
     if (f == 0) output_link_[s] = kNoState;
   }
 
+  // States are renumbered in breadth-first order, so that the shallow
+  // states, where a search spends most of its time, share the cache.
+  std::vector<uint32_t> renumber(states);
+  std::vector<uint32_t> order;
+  order.reserve(states);
+  order.push_back(0);
+  order.insert(order.end(), queue.begin(), queue.end());
+  for (std::size_t i = 0; i < order.size(); ++i) renumber[order[i]] = static_cast<uint32_t>(i);
+
+  std::vector<uint32_t> depth(states), link(states);
   own_start_.assign(states + 1, 0);
-  for (std::size_t s = 0; s < states; ++s) {
-    own_start_[s + 1] = own_start_[s] + static_cast<uint32_t>(own[s].size());
-    own_ids_.insert(own_ids_.end(), own[s].begin(), own[s].end());
+  for (std::size_t i = 0; i < states; ++i) {
+    const uint32_t old = order[i];
+    depth[i] = depth_[old];
+    link[i] = output_link_[old] == kNoState ? kNoState : renumber[output_link_[old]];
+    own_start_[i + 1] = own_start_[i] + static_cast<uint32_t>(own[old].size());
+    own_ids_.insert(own_ids_.end(), own[old].begin(), own[old].end());
   }
+  depth_ = std::move(depth);
+  output_link_ = std::move(link);
   // Entries become offsets with the output bit of their target state.
   table_.resize(next.size());
-  for (std::size_t i = 0; i < next.size(); ++i) {
-    const uint32_t t = next[i];
-    const bool out = !own[t].empty() || output_link_[t] != kNoState;
-    table_[i] = t * k | (out ? kOutputBit : 0);
+  for (std::size_t i = 0; i < states; ++i) {
+    const uint64_t from = static_cast<uint64_t>(order[i]) * k;
+    for (uint32_t c = 0; c < k; ++c) {
+      const uint32_t t = next[from + c];
+      const bool out = !own[t].empty() || output_link_[renumber[t]] != kNoState;
+      table_[static_cast<uint64_t>(i) * k + c] = renumber[t] * k | (out ? kOutputBit : 0);
+    }
   }
 }
 

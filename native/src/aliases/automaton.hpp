@@ -21,9 +21,13 @@ class Automaton {
   static constexpr State kStart = 0;
   static constexpr State kOutputBit = 0x80000000u;
 
-  State step(State s, unsigned char byte) const noexcept {
-    return table_[(s & ~kOutputBit) + byte_class_[byte]];
-  }
+  State step(State s, unsigned char byte) const noexcept { return step_class(s, byte_class_[byte]); }
+  // The same by a byte's class, for callers that tabulate classes.
+  unsigned char class_of(unsigned char byte) const noexcept { return byte_class_[byte]; }
+  State step_class(State s, unsigned char cls) const noexcept { return table_[(s & ~kOutputBit) + cls]; }
+  // The raw table, for the search's inner loop: the next state is
+  // table()[(s & ~kOutputBit) + class].
+  const State* table() const noexcept { return table_.data(); }
   static bool has_output(State s) noexcept { return (s & kOutputBit) != 0; }
 
   // Calls visit(id, byte_length) for every pattern ending in state `s`,

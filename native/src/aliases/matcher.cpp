@@ -1,6 +1,6 @@
-// Normalising patterns and text on the fly and feeding the automaton; the
-// start offset of each normalised byte is kept in a ring as long as the
-// longest pattern, which is all a match can reach back.
+// Normalising patterns and text on the fly and feeding the automaton. ASCII
+// bytes take a table of folded classes; a match's start offset is found by
+// walking back over the text, since matches are rare.
 #include "aliases/matcher.hpp"
 
 #include "aliases/fold.hpp"
@@ -71,53 +71,109 @@ Matcher::Matcher(const std::vector<std::string>& patterns, bool fold_case, bool 
   if (!kept.empty()) automaton_ = std::make_unique<Automaton>(kept, ids);
 }
 
+// Classes above any the automaton uses (it has at most 256 bytes + 1).
+constexpr unsigned kSpaceByte = 0x1000, kWideByte = 0x1001;
+
+int64_t Matcher::start_of(std::string_view text, std::size_t end_pos, int64_t end_index, uint32_t length) const {
+  // Walks back over the given text, counting the normalised bytes each
+  // character (or each collapsed run of white space) stands for.
+  std::size_t pos = end_pos;
+  int64_t index = end_index;
+  uint32_t consumed = 0;
+  while (consumed < length && pos > 0) {
+    std::size_t begin = pos - 1;
+    while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+    std::size_t at = begin;
+    const char32_t c = utf8::next(text, at);
+    if (collapse_ && is_space(c)) {
+      // The whole run is one space.
+      pos = begin;
+      --index;
+      while (pos > 0) {
+        std::size_t prev = pos - 1;
+        while (prev > 0 && (static_cast<unsigned char>(text[prev]) & 0xC0) == 0x80) --prev;
+        std::size_t p2 = prev;
+        if (!is_space(utf8::next(text, p2))) break;
+        pos = prev;
+        --index;
+      }
+      consumed += 1;
+      continue;
+    }
+    const char32_t n = fold_ ? fold(c) : c;
+    consumed += n < 0x80 ? 1 : n < 0x800 ? 2 : n < 0x10000 ? 3 : 4;
+    pos = begin;
+    --index;
+  }
+  return index;
+}
+
 template <class OnMatch>
 void Matcher::scan(std::string_view text, OnMatch&& on_match) const {
   const Automaton& a = *automaton_;
-  std::size_t ring_size = 1;
-  while (ring_size < a.longest_pattern()) ring_size <<= 1;
-  const std::size_t mask = ring_size - 1;
-  std::vector<int64_t> ring(ring_size, 0);  // start offset of normalised byte i, at i & mask
+  unsigned classes[256];
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned char c = static_cast<unsigned char>(b);
+    if (b >= 0x80) {
+      classes[b] = kWideByte;
+      continue;
+    }
+    if (collapse_ && is_space(b)) {
+      classes[b] = kSpaceByte;
+      continue;
+    }
+    if (fold_) c = static_cast<unsigned char>(fold(c));
+    classes[b] = a.class_of(c);
+  }
+  const unsigned char space_class = a.class_of(' ');
 
   Automaton::State state = Automaton::kStart;
-  uint64_t produced = 0;  // normalised bytes so far
-  int64_t index = 0;      // character offset in the text
+  // The character offset is the byte position plus `shift`, which only
+  // multi-byte characters and collapsed runs change.
+  int64_t shift = 0;
   bool in_space_run = false;
-  const auto feed = [&](unsigned char byte, int64_t start, int64_t end) {
-    ring[produced & mask] = start;
-    ++produced;
-    state = a.step(state, byte);
-    if (Automaton::has_output(state)) {
-      a.outputs(state, [&](int64_t id, uint32_t length) {
-        on_match(Match{ring[(produced - length) & mask], end, id});
-      });
-    }
+  const auto report = [&](std::size_t end_pos) {
+    const int64_t end = static_cast<int64_t>(end_pos) + shift;
+    a.outputs(state, [&](int64_t id, uint32_t length) {
+      return on_match(Match{start_of(text, end_pos, end, length), end, id});
+    });
   };
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t pos = 0; pos < text.size();) {
-    char32_t c = bytes[pos];
-    if (c < 0x80) {
+  const Automaton::State* table = a.table();
+  constexpr Automaton::State mask = ~Automaton::kOutputBit;
+  const std::size_t size = text.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    // The inner loop: ASCII bytes that are not collapsed white space.
+    unsigned cls;
+    while (pos < size && (cls = classes[bytes[pos]]) < kSpaceByte) {
+      state = table[(state & mask) + cls];
       ++pos;
-    } else {
-      c = utf8::next(text, pos);
+      if (Automaton::has_output(state)) report(pos);
     }
+    if (pos >= size) break;
+    in_space_run = in_space_run && pos > 0 && classes[bytes[pos - 1]] >= kSpaceByte;
+    char32_t c = bytes[pos];
+    std::size_t next = pos + 1;
+    if (cls == kWideByte) c = utf8::next(text, next = pos);
+    // Characters count one each, whatever their length in bytes.
+    shift -= static_cast<int64_t>(next - pos) - 1;
     if (collapse_ && is_space(c)) {
-      // A run becomes one space; no normalised pattern starts or ends with
-      // it, so its own end offset is never reported.
-      if (!in_space_run) feed(' ', index, index + 1);
+      // A run steps the automaton once; no normalised pattern starts or
+      // ends with its space, so no match is reported here.
+      if (!in_space_run) state = a.step_class(state, space_class);
       in_space_run = true;
-      ++index;
+      pos = next;
       continue;
     }
     in_space_run = false;
     if (fold_) c = fold(c);
-    if (c < 0x80) {
-      feed(static_cast<unsigned char>(c), index, index + 1);
-    } else {
-      const Encoded e = encode(c);
-      for (int i = 0; i < e.size; ++i) feed(e.bytes[i], index, index + 1);
-    }
-    ++index;
+    const Encoded e = encode(c);
+    for (int i = 0; i < e.size; ++i) state = a.step(state, e.bytes[i]);
+    pos = next;
+    // UTF-8 is self-synchronising: a match can only end on a character's
+    // last byte.
+    if (Automaton::has_output(state)) report(pos);
   }
 }
 

@@ -33,7 +33,14 @@ class Matcher {
   template <class OnMatch>
   void scan(std::string_view text, OnMatch&& on_match) const;
 
+  // Character offset where a match of `length` normalised bytes starts,
+  // walking back from the character that ends at byte `end_pos`.
+  int64_t start_of(std::string_view text, std::size_t end_pos, int64_t end_index, uint32_t length) const;
+
   bool fold_, collapse_;
+  // Per text byte: its folded class in the automaton, or kSpaceByte or
+  // kWideByte for the slow path.
+  unsigned char text_class_[256] = {};
   std::unique_ptr<Automaton> automaton_;  // none when no pattern is left
 };
 
