@@ -31,12 +31,16 @@ class Automaton {
   static bool has_output(State s) noexcept { return (s & kOutputBit) != 0; }
 
   // Calls visit(id, byte_length) for every pattern ending in state `s`,
-  // longest first, equal patterns in the given order.
+  // longest first, equal patterns in the given order, until visit returns
+  // true; returns whether it did.
   template <class Visit>
-  void outputs(State s, Visit&& visit) const {
+  bool outputs(State s, Visit&& visit) const {
     for (uint32_t state = (s & ~kOutputBit) / classes_; state != kNoState; state = output_link_[state]) {
-      for (uint32_t k = own_start_[state]; k < own_start_[state + 1]; ++k) visit(own_ids_[k], depth_[state]);
+      for (uint32_t k = own_start_[state]; k < own_start_[state + 1]; ++k) {
+        if (visit(own_ids_[k], depth_[state])) return true;
+      }
     }
+    return false;
   }
 
   std::size_t longest_pattern() const noexcept { return longest_; }

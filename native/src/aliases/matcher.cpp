@@ -38,8 +38,6 @@ Encoded encode(char32_t c) {
   return e;
 }
 
-struct Stop {};
-
 }  // namespace
 
 std::string Matcher::normalise_pattern(std::string_view pattern, bool fold_case, bool collapse) {
@@ -109,7 +107,7 @@ int64_t Matcher::start_of(std::string_view text, std::size_t end_pos, int64_t en
 }
 
 template <class OnMatch>
-void Matcher::scan(std::string_view text, OnMatch&& on_match) const {
+bool Matcher::scan(std::string_view text, OnMatch&& on_match) const {
   const Automaton& a = *automaton_;
   unsigned classes[256];
   for (unsigned b = 0; b < 256; ++b) {
@@ -134,7 +132,7 @@ void Matcher::scan(std::string_view text, OnMatch&& on_match) const {
   bool in_space_run = false;
   const auto report = [&](std::size_t end_pos) {
     const int64_t end = static_cast<int64_t>(end_pos) + shift;
-    a.outputs(state, [&](int64_t id, uint32_t length) {
+    return a.outputs(state, [&](int64_t id, uint32_t length) {
       return on_match(Match{start_of(text, end_pos, end, length), end, id});
     });
   };
@@ -149,7 +147,7 @@ void Matcher::scan(std::string_view text, OnMatch&& on_match) const {
     while (pos < size && (cls = classes[bytes[pos]]) < kSpaceByte) {
       state = table[(state & mask) + cls];
       ++pos;
-      if (Automaton::has_output(state)) report(pos);
+      if (Automaton::has_output(state) && report(pos)) return true;
     }
     if (pos >= size) break;
     in_space_run = in_space_run && pos > 0 && classes[bytes[pos - 1]] >= kSpaceByte;
@@ -173,25 +171,24 @@ void Matcher::scan(std::string_view text, OnMatch&& on_match) const {
     pos = next;
     // UTF-8 is self-synchronising: a match can only end on a character's
     // last byte.
-    if (Automaton::has_output(state)) report(pos);
+    if (Automaton::has_output(state) && report(pos)) return true;
   }
+  return false;
 }
 
 std::vector<Match> Matcher::candidates(std::string_view text) const {
   std::vector<Match> out;
   if (!automaton_) return out;
-  scan(text, [&](const Match& m) { out.push_back(m); });
+  scan(text, [&](const Match& m) {
+    out.push_back(m);
+    return false;
+  });
   return out;
 }
 
 bool Matcher::occurs(std::string_view text) const {
   if (!automaton_) return false;
-  try {
-    scan(text, [](const Match&) { throw Stop{}; });
-  } catch (const Stop&) {
-    return true;
-  }
-  return false;
+  return scan(text, [](const Match&) { return true; });
 }
 
 }  // namespace vn::aliases

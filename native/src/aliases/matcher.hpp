@@ -30,8 +30,10 @@ class Matcher {
   static std::string normalise_pattern(std::string_view pattern, bool fold, bool collapse);
 
  private:
+  // Feeds the text to the automaton and calls on_match for each match
+  // until it returns true; returns whether it did.
   template <class OnMatch>
-  void scan(std::string_view text, OnMatch&& on_match) const;
+  bool scan(std::string_view text, OnMatch&& on_match) const;
 
   // Character offset where a match of `length` normalised bytes starts,
   // walking back from the character that ends at byte `end_pos`.
