@@ -4,8 +4,6 @@ PY := .venv/bin/python
 PY313 := .venv313/bin/python
 JOBS ?= $(shell nproc)
 NATIVE_SO = vostrelane_native.abi3.so
-# libstdc++ is preloaded with the sanitizer, or its __cxa_throw interceptor
-# finds no real function and aborts on the first C++ exception.
 ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libstdc++.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
