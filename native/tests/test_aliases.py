@@ -124,7 +124,7 @@ def test_concurrent_searches_agree():
 
 def test_class_shape_and_types():
     m = vn.AliasMatcher(["a"])
-    assert str(__import__("inspect").signature(vn.AliasMatcher)) == "(patterns, fold=True, collapse=True)"
+    assert vn.AliasMatcher.__text_signature__ == "(patterns, fold=True, collapse=True)"
     assert vn.AliasMatcher.occurs.__doc__ == "Whether any pattern occurs anywhere in `text`, with no word boundaries."
     for call, param in [
         (lambda: vn.AliasMatcher("abc"), "patterns"),

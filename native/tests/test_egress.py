@@ -256,7 +256,8 @@ def test_loopback_authority(authority, expected):
 def test_docstrings_and_types():
     assert vn.EgressRules.decide.__doc__.startswith("(allowed, host, reason) for connecting")
     assert vn.egress_public.__doc__.endswith("(docs/STORE.md section 3).")
-    assert str(__import__("inspect").signature(vn.EgressRules)) == "(attached, listed, ranges)"
+    assert vn.EgressRules.__text_signature__ == "(attached, listed, ranges)"
+    assert vn.EgressRules.decide.__text_signature__ == "($self, address, resolved)"
     with pytest.raises(TypeError) as info:
         vn.egress_public("https://example.net/", "1.2.3.4")
     assert "while processing 'resolved'" in info.value.__notes__

@@ -1,5 +1,4 @@
 """Graph: the search, its scenarios, each question, errors; networkx as the oracle on random graphs."""
-import inspect
 import random
 
 import networkx as nx
@@ -156,8 +155,8 @@ def test_type_errors_name_the_parameter(call, param):
 
 
 def test_class_shape(chain):
-    assert inspect.signature(vn.Graph) == inspect.signature(lambda nodes, edges, roots: 0)
-    assert str(inspect.signature(chain.path)) == "(target, removed=None, blocked=None, down=None)"
+    assert vn.Graph.__text_signature__ == "(nodes, edges, roots)"
+    assert vn.Graph.path.__text_signature__ == "($self, target, removed=None, blocked=None, down=None)"
     assert vn.Graph.weak_points.__doc__.startswith("Single points of failure")
     assert vn.Graph.reachable.__doc__ in (None, "")
     with pytest.raises(AttributeError):

@@ -25,22 +25,22 @@ constexpr double kSafeTotalCost = 1e300;
 
 bool Search::reached(std::size_t node) const noexcept { return std::isfinite(distance[node]); }
 
-Graph::Graph(const std::vector<std::string>& nodes, const std::vector<EdgeSpec>& edges,
+Graph::Graph(const std::vector<std::string>& nodes, const std::vector<EdgeInput>& edges,
              const std::vector<std::string>& roots) {
   for (const auto& name : nodes) {
     if (node_by_name_.try_emplace(name, names_.size()).second) names_.push_back(name);
   }
   edges_.reserve(edges.size());
-  for (const auto& spec : edges) {
-    const std::size_t a = node_index(spec.from);
-    const std::size_t b = node_index(spec.to);
-    if (!std::isfinite(spec.cost) || spec.cost < 0) {
-      throw ValueError("edge " + display_quote(spec.id) + " needs a finite cost >= 0");
+  for (const auto& input : edges) {
+    const std::size_t a = node_index(input.from);
+    const std::size_t b = node_index(input.to);
+    if (!std::isfinite(input.cost) || input.cost < 0) {
+      throw ValueError("edge " + display_quote(input.id) + " needs a finite cost >= 0");
     }
     const std::size_t index = edges_.size();
-    edges_.push_back({spec.id, a, b, spec.capacity_mbps, spec.cost});
-    edge_by_id_[spec.id] = index;
-    total_cost_ += spec.cost;
+    edges_.push_back({input.id, a, b, input.capacity_mbps, input.cost});
+    edge_by_id_[input.id] = index;
+    total_cost_ += input.cost;
   }
   adjacent_start_.assign(names_.size() + 1, 0);
   for (const Edge& e : edges_) {

@@ -10,7 +10,7 @@
 
 namespace vn::graph {
 
-struct EdgeSpec {
+struct EdgeInput {
   std::string id, from, to;
   double capacity_mbps = 0;
   double cost = 0;
@@ -62,7 +62,7 @@ struct PathStep {
 class Graph {
  public:
   // Throws KeyError for an unknown end or root, ValueError for a bad cost.
-  Graph(const std::vector<std::string>& nodes, const std::vector<EdgeSpec>& edges,
+  Graph(const std::vector<std::string>& nodes, const std::vector<EdgeInput>& edges,
         const std::vector<std::string>& roots);
 
   std::size_t node_count() const noexcept { return names_.size(); }

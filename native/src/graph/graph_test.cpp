@@ -16,7 +16,7 @@ TEST(WeakPoints, DominatorsAgreeWithSearchPerCandidate) {
     const int m = static_cast<int>(rng() % 20);
     std::vector<std::string> nodes;
     for (int i = 0; i < n; ++i) nodes.push_back("n" + std::to_string(i));
-    std::vector<EdgeSpec> edges;
+    std::vector<EdgeInput> edges;
     for (int e = 0; e < m; ++e) {
       // Few distinct ids, so that shared ids are exercised too.
       edges.push_back({"e" + std::to_string(rng() % 25), nodes[rng() % n], nodes[rng() % n], 1.0,

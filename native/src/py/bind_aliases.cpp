@@ -79,9 +79,9 @@ PyObject* make_matcher_type() {
       {Py_tp_methods, methods},
       {0, nullptr},
   };
-  static PyType_Spec spec = {"vostrelane_native.AliasMatcher", sizeof(Holder<Matcher>), 0, kImmutableTypeFlags,
+  static PyType_Spec type_shape = {"vostrelane_native.AliasMatcher", sizeof(Holder<Matcher>), 0, kImmutableTypeFlags,
                              slots};
-  return type_from_spec(spec);
+  return make_heap_type(type_shape);
 }
 
 const bool registered = add_class(Slot::AliasMatcher, "AliasMatcher", make_matcher_type);

@@ -102,8 +102,8 @@ PyObject* make_rules_type() {
       {Py_tp_methods, methods},
       {0, nullptr},
   };
-  static PyType_Spec spec = {"vostrelane_native.EgressRules", sizeof(Holder<Rules>), 0, kImmutableTypeFlags, slots};
-  return type_from_spec(spec);
+  static PyType_Spec type_shape = {"vostrelane_native.EgressRules", sizeof(Holder<Rules>), 0, kImmutableTypeFlags, slots};
+  return make_heap_type(type_shape);
 }
 
 const bool registered =

@@ -16,9 +16,9 @@ std::vector<std::string> optional_names(PyObject* o, const char* param) {
   return list_of(o, param, text_item);
 }
 
-graph::EdgeSpec edge_item(PyObject* o, const char* param) {
+graph::EdgeInput edge_item(PyObject* o, const char* param) {
   const auto t = tuple_of(o, param, 5);
-  graph::EdgeSpec e;
+  graph::EdgeInput e;
   e.id = text(t[0], param);
   e.from = text(t[1], param);
   e.to = text(t[2], param);
@@ -220,8 +220,8 @@ PyObject* make_graph_type() {
       {Py_tp_getset, properties},
       {0, nullptr},
   };
-  static PyType_Spec spec = {"vostrelane_native.Graph", sizeof(Holder<Graph>), 0, kImmutableTypeFlags, slots};
-  return type_from_spec(spec);
+  static PyType_Spec type_shape = {"vostrelane_native.Graph", sizeof(Holder<Graph>), 0, kImmutableTypeFlags, slots};
+  return make_heap_type(type_shape);
 }
 
 const bool registered = add_class(Slot::Graph, "Graph", make_graph_type);

@@ -1,5 +1,5 @@
 // Python classes that wrap one immutable C++ value: the instance layout, the
-// deallocator and the type built from a spec. Types carry
+// deallocator and the heap type. Types carry
 // Py_TPFLAGS_IMMUTABLETYPE and instances have no __dict__, so neither takes
 // new attributes.
 #pragma once
@@ -43,7 +43,7 @@ PyObject* wrap(PyTypeObject* type, std::unique_ptr<T> value) {
 
 inline constexpr unsigned kImmutableTypeFlags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE;
 
-// Builds a type from its spec; null with the exception set on failure.
-inline PyObject* type_from_spec(PyType_Spec& spec) noexcept { return PyType_FromSpec(&spec); }
+// Builds a heap type from its shape; null with the exception set on failure.
+inline PyObject* make_heap_type(PyType_Spec& shape) noexcept { return PyType_FromSpec(&shape); }
 
 }  // namespace vn::py
