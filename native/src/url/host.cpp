@@ -128,9 +128,40 @@ const UIDNA* uts46() {
   return idna;
 }
 
+// An ASCII domain with no label that starts with "xn--" comes out of
+// UTS #46 (not strict) lower-cased and otherwise unchanged.
+bool ascii_fast_path(std::string_view domain) {
+  bool label_start = true;
+  for (std::size_t i = 0; i < domain.size(); ++i) {
+    const auto c = static_cast<unsigned char>(domain[i]);
+    if (c >= 0x80) return false;
+    if (label_start && i + 4 <= domain.size() && (domain[i] | 0x20) == 'x' && (domain[i + 1] | 0x20) == 'n' &&
+        domain[i + 2] == '-' && domain[i + 3] == '-') {
+      return false;
+    }
+    label_start = c == '.';
+  }
+  return true;
+}
+
+std::optional<std::string> finish_domain(std::string out) {
+  if (out.empty()) return std::nullopt;
+  for (const char c : out) {
+    if (forbidden_domain(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
+  if (ascii_fast_path(domain)) {
+    std::string out(domain);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return finish_domain(std::move(out));
+  }
   const UIDNA* idna = uts46();
   if (!idna) return std::nullopt;
   // The URL Standard checks neither hyphens nor DNS lengths.
@@ -151,11 +182,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     out.resize(static_cast<std::size_t>(len));
     break;
   }
-  if (out.empty()) return std::nullopt;
-  for (const char c : out) {
-    if (forbidden_domain(static_cast<unsigned char>(c))) return std::nullopt;
-  }
-  return out;
+  return finish_domain(std::move(out));
 }
 
 std::optional<Host> parse_host(std::u32string_view input, bool opaque) {
