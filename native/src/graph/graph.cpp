@@ -42,6 +42,7 @@ Graph::Graph(const std::vector<std::string>& nodes, const std::vector<EdgeInput>
     edge_by_id_[input.id] = index;
     total_cost_ += input.cost;
   }
+  if (names_.size() >= UINT32_MAX || edges_.size() >= UINT32_MAX) throw ValueError("the graph is too large");
   adjacent_start_.assign(names_.size() + 1, 0);
   for (const Edge& e : edges_) {
     ++adjacent_start_[e.a + 1];
@@ -51,8 +52,9 @@ Graph::Graph(const std::vector<std::string>& nodes, const std::vector<EdgeInput>
   adjacent_.resize(adjacent_start_.back());
   std::vector<std::size_t> fill(adjacent_start_.begin(), adjacent_start_.end() - 1);
   for (std::size_t i = 0; i < edges_.size(); ++i) {
-    adjacent_[fill[edges_[i].a]++] = {edges_[i].b, i};
-    adjacent_[fill[edges_[i].b]++] = {edges_[i].a, i};
+    const auto edge = static_cast<uint32_t>(i);
+    adjacent_[fill[edges_[i].a]++] = {static_cast<uint32_t>(edges_[i].b), edge};
+    adjacent_[fill[edges_[i].b]++] = {static_cast<uint32_t>(edges_[i].a), edge};
   }
   roots_.reserve(roots.size());
   for (const auto& r : roots) roots_.push_back(node_index(r));
@@ -126,25 +128,31 @@ Search Graph::search(const Scenario& s) const {
 bool Graph::sums_cannot_overflow() const noexcept { return total_cost_ <= kSafeTotalCost; }
 
 std::vector<uint8_t> Graph::traverse(const Scenario& s) const {
-  std::vector<uint8_t> reached(names_.size(), 0);
-  std::vector<std::size_t> stack;
+  // One state per node, so that each step looks at one byte: down nodes
+  // start as seen and are cleared at the end.
+  constexpr uint8_t kReached = 1, kDown = 2;
+  std::vector<uint8_t> state(s.down);
+  for (auto& d : state) d = d ? kDown : 0;
+  std::vector<uint32_t> stack;
   for (const std::size_t r : roots_) {
-    if (s.down[r] || reached[r]) continue;
-    reached[r] = 1;
-    stack.push_back(r);
+    if (state[r]) continue;
+    state[r] = kReached;
+    stack.push_back(static_cast<uint32_t>(r));
   }
   while (!stack.empty()) {
-    const std::size_t u = stack.back();
+    const uint32_t u = stack.back();
     stack.pop_back();
     if (s.blocked[u]) continue;
-    for (std::size_t k = adjacent_start_[u]; k < adjacent_start_[u + 1]; ++k) {
-      const auto [v, e] = adjacent_[k];
-      if (s.removed[e] || s.down[v] || reached[v]) continue;
-      reached[v] = 1;
-      stack.push_back(v);
+    const Adjacent* it = adjacent_.data() + adjacent_start_[u];
+    const Adjacent* end = adjacent_.data() + adjacent_start_[u + 1];
+    for (; it != end; ++it) {
+      if (state[it->node] || s.removed[it->edge]) continue;
+      state[it->node] = kReached;
+      stack.push_back(it->node);
     }
   }
-  return reached;
+  for (auto& v : state) v = v == kReached;
+  return state;
 }
 
 std::vector<std::string> Graph::reachable(const Scenario& s) const {

@@ -76,6 +76,9 @@ class Graph {
   Search search(const Scenario& s) const;
 
   std::vector<std::string> reachable(const Scenario& s) const;
+  // One flag per node: reached by the search.
+  std::vector<uint8_t> reached_flags(const Scenario& s) const;
+  const std::string& name(std::size_t node) const noexcept { return names_[node]; }
   std::optional<std::vector<PathStep>> path(std::size_t target, const Scenario& s) const;
   Impact impact(const Scenario& change, const Scenario& base) const;
   struct Demand {
@@ -96,11 +99,12 @@ class Graph {
     std::size_t a, b;
     double capacity, cost;
   };
+  // Indices fit 32 bits (the constructor checks), which halves the
+  // adjacency's footprint for the traversal.
   struct Adjacent {
-    std::size_t node, edge;
+    uint32_t node, edge;
   };
   std::size_t other_end(std::size_t edge, std::size_t node) const noexcept;
-  std::vector<uint8_t> reached_flags(const Scenario& s) const;
   // Which nodes the search reaches, by a plain traversal: the same set as
   // the search's whenever no summed distance can overflow.
   std::vector<uint8_t> traverse(const Scenario& s) const;

@@ -11,6 +11,20 @@ namespace {
 
 using graph::Graph;
 
+// The graph and its node names as Python texts, made once: answers that
+// list many nodes reuse them (texts are immutable) instead of decoding
+// every name again.
+struct PyGraph {
+  std::unique_ptr<Graph> graph;
+  std::vector<Ref> names;
+  explicit PyGraph(std::unique_ptr<Graph> g) : graph(std::move(g)) {
+    names.reserve(graph->node_count());
+    for (std::size_t i = 0; i < graph->node_count(); ++i) names.emplace_back(new_text(graph->name(i)));
+  }
+};
+
+const Graph& graph_of(PyObject* self) noexcept { return *held<PyGraph>(self).graph; }
+
 std::vector<std::string> optional_names(PyObject* o, const char* param) {
   if (absent(o)) return {};
   return list_of(o, param, text_item);
@@ -57,7 +71,8 @@ PyObject* graph_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) noexce
     const auto nodes = list_of(a[0], "nodes", text_item);
     const auto edges = list_of(a[1], "edges", edge_item);
     const auto roots = list_of(a[2], "roots", text_item);
-    return wrap(type, std::make_unique<Graph>(nodes, edges, roots));
+    auto made = std::make_unique<PyGraph>(std::make_unique<Graph>(nodes, edges, roots));
+    return wrap(type, std::move(made));
   });
 }
 
@@ -65,9 +80,16 @@ PyObject* reachable(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
   static const Signature sig("reachable", {"removed", "blocked", "down"}, 0);
   return guarded([&] {
     Args a(sig, args, kwargs);
-    const Graph& g = held<Graph>(self);
-    const auto scenario = g.resolve(scenario_args(a, 0));
-    return names_list(g.reachable(scenario));
+    const PyGraph& pg = held<PyGraph>(self);
+    const auto reached = pg.graph->reached_flags(pg.graph->resolve(scenario_args(a, 0)));
+    Py_ssize_t count = 0;
+    for (const uint8_t r : reached) count += r;
+    Ref list(check(PyList_New(count)));
+    Py_ssize_t at = 0;
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+      if (reached[i]) PyList_SetItem(list.get(), at++, Py_NewRef(pg.names[i].get()));
+    }
+    return list.release();
   });
 }
 
@@ -77,7 +99,7 @@ PyObject* path(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
     Args a(sig, args, kwargs);
     const auto target = text(a[0], "target");
     const auto names = scenario_args(a, 1);
-    const Graph& g = held<Graph>(self);
+    const Graph& g = graph_of(self);
     const auto scenario = g.resolve(names);
     const auto steps = g.path(g.node_index(target), scenario);
     if (!steps) return new_none();
@@ -99,7 +121,7 @@ PyObject* impact(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
     Args a(sig, args, kwargs);
     const auto change_names = scenario_args(a, 0);
     const auto base_names = scenario_args(a, 3);
-    const Graph& g = held<Graph>(self);
+    const Graph& g = graph_of(self);
     const auto base = g.resolve(base_names);
     const auto change = g.resolve(change_names);
     const auto result = g.impact(change, base);
@@ -126,7 +148,7 @@ PyObject* loads(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
     Args a(sig, args, kwargs);
     const auto demand_names = list_of(a[0], "demands", demand_item);
     const auto names = scenario_args(a, 1);
-    const Graph& g = held<Graph>(self);
+    const Graph& g = graph_of(self);
     const auto scenario = g.resolve(names);
     std::vector<Graph::Demand> demands;
     demands.reserve(demand_names.size());
@@ -155,7 +177,7 @@ PyObject* weak_points(PyObject* self, PyObject* args, PyObject* kwargs) noexcept
     Args a(sig, args, kwargs);
     const auto target_names = list_of(a[0], "targets", text_item);
     const auto names = scenario_args(a, 1);
-    const Graph& g = held<Graph>(self);
+    const Graph& g = graph_of(self);
     const auto scenario = g.resolve(names);
     std::vector<std::size_t> targets;
     targets.reserve(target_names.size());
@@ -174,10 +196,10 @@ PyObject* weak_points(PyObject* self, PyObject* args, PyObject* kwargs) noexcept
 }
 
 PyObject* node_count(PyObject* self, void*) noexcept {
-  return guarded([&] { return new_int(static_cast<int64_t>(held<Graph>(self).node_count())); });
+  return guarded([&] { return new_int(static_cast<int64_t>(graph_of(self).node_count())); });
 }
 PyObject* edge_count(PyObject* self, void*) noexcept {
-  return guarded([&] { return new_int(static_cast<int64_t>(held<Graph>(self).edge_count())); });
+  return guarded([&] { return new_int(static_cast<int64_t>(graph_of(self).edge_count())); });
 }
 
 PyMethodDef methods[] = {
@@ -215,12 +237,12 @@ PyObject* make_graph_type() {
                       "as lists of names: `removed` edges, `blocked` nodes (answer, forward nothing), `down` "
                       "nodes.")},
       {Py_tp_new, reinterpret_cast<void*>(graph_new)},
-      {Py_tp_dealloc, reinterpret_cast<void*>(dealloc_holder<Graph>)},
+      {Py_tp_dealloc, reinterpret_cast<void*>(dealloc_holder<PyGraph>)},
       {Py_tp_methods, methods},
       {Py_tp_getset, properties},
       {0, nullptr},
   };
-  static PyType_Spec type_shape = {"vostrelane_native.Graph", sizeof(Holder<Graph>), 0, kImmutableTypeFlags, slots};
+  static PyType_Spec type_shape = {"vostrelane_native.Graph", sizeof(Holder<PyGraph>), 0, kImmutableTypeFlags, slots};
   return make_heap_type(type_shape);
 }
 
