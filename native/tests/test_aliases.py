@@ -2,6 +2,7 @@
 import random
 import sys
 import threading
+import time
 
 import ahocorasick
 import pytest
@@ -137,3 +138,29 @@ def test_class_shape_and_types():
         assert f"while processing '{param}'" in info.value.__notes__
     with pytest.raises(AttributeError):
         m.extra = 1
+
+
+@pytest.mark.parametrize("method", ["candidates", "occurs"])
+def test_search_lets_other_threads_run(method):
+    # Another thread notes the time as it runs; holding the interpreter lock
+    # for the whole search would leave it no moment well inside the call.
+    m = vn.AliasMatcher(["never in the text"])
+    text = "x" * 40_000_000
+    done = threading.Event()
+    seen = []
+
+    def watch():
+        while not done.is_set():
+            seen.append(time.perf_counter())
+            time.sleep(0.001)
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    time.sleep(0.01)
+    start = time.perf_counter()
+    getattr(m, method)(text)
+    end = time.perf_counter()
+    done.set()
+    watcher.join()
+    assert end - start > 0.03, "the search was too quick to tell"
+    assert any(start + 0.01 < t < end - 0.01 for t in seen)
