@@ -60,54 +60,58 @@ def test_fold_table_over_the_bmp():
     assert missing == []
 
 
-def oracle(patterns, text):
+def oracle(patterns, text, fold_case=True, collapse=True):
     """(start, end, index) in the Part's order, by pyahocorasick on normalised characters."""
-    def normalise(s):
-        out, spans, run = [], [], None
-        for i, c in enumerate(s):
-            if c.isspace():
-                if run is None:
-                    run = len(out)
-                    out.append(" ")
-                    spans.append([i, i + 1])
-                else:
-                    spans[run][1] = i + 1
-                continue
-            run = None
-            out.append(fold(c))
-            spans.append([i, i + 1])
-        return "".join(out), spans
+    fold_one = fold if fold_case else (lambda c: c)
+
+    def normalise_pattern(p):
+        if collapse:
+            return " ".join("".join(map(fold_one, piece)) for piece in p.split())
+        return "".join(map(fold_one, p))
+
+    out, spans, run = [], [], None
+    for i, c in enumerate(text):
+        if collapse and c.isspace():
+            if run is None:
+                run = len(out)
+                out.append(" ")
+                spans.append([i, i + 1])
+            else:
+                spans[run][1] = i + 1
+            continue
+        run = None
+        out.append(fold_one(c))
+        spans.append([i, i + 1])
+    norm_text = "".join(out)
 
     auto = ahocorasick.Automaton()
+    lengths = {}
     for i, p in enumerate(patterns):
-        norm = " ".join(fold_str(piece) for piece in p.split())
+        norm = normalise_pattern(p)
         if norm:
             auto.add_word(norm, auto.get(norm, []) + [i])
+            lengths[i] = len(norm)
     if len(auto) == 0:
         return []
     auto.make_automaton()
-    norm_text, spans = normalise(text)
     hits = []
     for end, ids in auto.iter(norm_text):
         for i in ids:
-            length = len(" ".join(fold_str(piece) for piece in patterns[i].split()))
-            hits.append((end, -length, i, spans[end - length + 1][0], spans[end][1]))
+            hits.append((end, -lengths[i], i, spans[end - lengths[i] + 1][0], spans[end][1]))
     hits.sort()
     return [(s, e, i) for _, _, i, s, e in hits]
 
 
-def fold_str(s):
-    return "".join(fold(c) for c in s)
-
-
-@pytest.mark.parametrize("seed", range(8))
-def test_against_pyahocorasick(seed):
+@pytest.mark.parametrize("fold_case, collapse", [(True, True), (False, True), (True, False), (False, False)])
+@pytest.mark.parametrize("seed", range(4))
+def test_against_pyahocorasick(seed, fold_case, collapse):
     rng = random.Random(seed)
     alphabet = "aAbBsſkK\u212a é\t\u3000ß\U0001f600"
     word = lambda n: "".join(rng.choice(alphabet) for _ in range(n))
     patterns = [word(rng.randint(0, 4)) for _ in range(30)]
     text = word(400)
-    assert vn.AliasMatcher(patterns).candidates(text) == oracle(patterns, text)
+    got = vn.AliasMatcher(patterns, fold=fold_case, collapse=collapse).candidates(text)
+    assert got == oracle(patterns, text, fold_case, collapse)
 
 
 def test_concurrent_searches_agree():
