@@ -9,17 +9,17 @@
 namespace vn::aliases {
 namespace {
 
-// Table entries are offsets below the output bit.
-constexpr uint64_t kMaxEntries = 0x7FFFFFFFu;
-
-[[noreturn]] void too_large() {
-  throw ValueError("the alias list could not be built: the automaton would exceed " +
-                   std::to_string(kMaxEntries) + " transitions");
+[[noreturn]] void too_large(uint64_t limit) {
+  throw ValueError("the alias list could not be built: the automaton would exceed " + std::to_string(limit) +
+                   " transitions");
 }
 
 }  // namespace
 
-Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids) {
+Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids,
+                     uint64_t max_entries) {
+  // Table entries are offsets below the output bit.
+  max_entries = std::min(max_entries, kMaxEntries);
   // Byte classes: 0 for bytes that no pattern holds, then one per byte used.
   bool used[256] = {};
   for (const auto& p : patterns) {
@@ -29,6 +29,7 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
     if (used[b]) byte_class_[b] = static_cast<unsigned char>(classes_++);
   }
   const uint32_t k = classes_;
+  if (k > max_entries) too_large(max_entries);
 
   // The trie, in the same dense table; kNoState marks a missing child.
   std::vector<uint32_t> next(k, kNoState);
@@ -40,7 +41,7 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
       uint32_t& child = next[static_cast<uint64_t>(s) * k + byte_class_[b]];
       if (child == kNoState) {
         const auto fresh = static_cast<uint32_t>(depth_.size());
-        if ((static_cast<uint64_t>(fresh) + 1) * k > kMaxEntries) too_large();
+        if ((static_cast<uint64_t>(fresh) + 1) * k > max_entries) too_large(max_entries);
         child = fresh;
         depth_.push_back(depth_[s] + 1);
         own.emplace_back();

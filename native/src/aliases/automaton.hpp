@@ -9,10 +9,14 @@ namespace vn::aliases {
 
 class Automaton {
  public:
+  // The most table entries an automaton may have (1 GiB of transitions).
+  static constexpr uint64_t kMaxEntries = uint64_t{1} << 28;
+
   // Each pattern must be non-empty; `ids` are reported for its matches.
-  // Throws ValueError "the alias list could not be built: ..." past the
-  // size limit.
-  Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids);
+  // Throws ValueError "the alias list could not be built: ..." past
+  // `max_entries` (never above kMaxEntries).
+  Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids,
+            uint64_t max_entries = kMaxEntries);
 
   // The search state, advanced one byte at a time. A transition carries
   // the next state's table offset, with the top bit set when that state
