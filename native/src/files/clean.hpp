@@ -1,0 +1,18 @@
+// Removing the hidden metadata that pictures carry (location, device,
+// time) while keeping the picture itself byte for byte.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vn::files {
+
+// The cleaned PNG, JPEG or WebP; GIF, PDF and text come back as a copy.
+// Throws ValueError for a refused kind or a damaged picture.
+std::string clean(std::string_view data);
+
+// One cleaner per picture format; each expects the format's signature.
+std::string clean_png(std::string_view data);
+std::string clean_jpeg(std::string_view data);
+std::string clean_webp(std::string_view data);
+
+}  // namespace vn::files
