@@ -3,6 +3,8 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <stdexcept>
+
 #include "common/error.hpp"
 
 namespace vn::pdf::text {
@@ -13,13 +15,15 @@ class BudgetSink final : public Pipeline {
   BudgetSink(std::string& out, std::size_t& budget) : Pipeline("text budget", nullptr), out_(out), budget_(budget) {}
   void write(unsigned char const* data, size_t len) override {
     if (len > budget_) {
-      throw ValueError("this PDF could not be read: its content is too large to extract (more than " +
-                       std::to_string(kDecodeBudgetMiB) + " MiB decoded)");
+      exceeded = true;
+      throw std::length_error("decode budget");  // qpdf stops the stream; the caller reports it
     }
     budget_ -= len;
     out_.append(reinterpret_cast<const char*>(data), len);
   }
   void finish() override {}
+
+  bool exceeded = false;
 
  private:
   std::string& out_;
@@ -34,6 +38,10 @@ void append_stream_data(QPDFObjectHandle stream, std::size_t& budget, std::strin
   BudgetSink sink(data, budget);
   bool attempted = false;
   stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, false);
+  if (sink.exceeded) {
+    throw ValueError("this PDF could not be read: its content is too large to extract (more than " +
+                     std::to_string(kDecodeBudgetMiB) + " MiB decoded)");
+  }
   if (!attempted) return;  // still encoded with a filter we cannot undo
   out += data;
 }
