@@ -220,6 +220,18 @@ def test_jpeg_truncated_inside_the_scan_keeps_what_there_is():
     assert vn.files_clean(with_segment(truncated, 0xE1, b"Exif\x00\x00x")) == truncated
 
 
+def test_jpeg_segments_between_scans_and_their_fill_bytes():
+    scan = b"\xff\xda\x00\x02" + b"\x12\xff\x00\x34\xff\xd3"  # stuffing and a restart stay in the data
+    app1 = b"\xff\xe1\x00\x04ab"
+    tables = b"\xff\xc4\x00\x03\x01"
+    data = b"\xff\xd8" + scan + b"\xff\xff" + app1 + b"\xa2\x00\x10" + tables + scan + b"\xff\xed\x00\x03c\xff\xd9extra"
+    expected = b"\xff\xd8" + scan + b"\xa2\x00\x10" + tables + scan + b"\xff\xd9"
+    # The fill bytes before a dropped segment go with it: a stray FF would
+    # pair with the next byte (A2) into a marker when the result is read again.
+    assert vn.files_clean(data) == expected
+    assert vn.files_clean(expected) == expected
+
+
 def test_webp_drops_exif_and_xmp_clears_their_flags_and_fixes_the_size():
     original = webp_with_metadata(lossless=True)
     cleaned = vn.files_clean(original)

@@ -16,21 +16,22 @@ constexpr uint8_t kEndOfImage = 0xD9;
 
 bool is_metadata_marker(uint8_t marker) noexcept { return marker == 0xE1 || marker == 0xED || marker == 0xFE; }
 
-// The offset just past a scan's entropy-coded data: the next marker that is
-// neither byte stuffing (FF 00), a restart (FF D0-D7) nor fill (FF FF), or
-// the end of the data.
+// The offset just past a scan's entropy-coded data: the first byte of the
+// next marker, counting the fill bytes (FF FF ...) before it as part of the
+// marker, or the end of the data. Byte stuffing (FF 00) and restarts
+// (FF D0-D7) belong to the data.
 std::size_t end_of_entropy_data(std::string_view d, std::size_t pos) noexcept {
   while (pos < d.size()) {
     if (byte_at(d, pos) != 0xFF) {
       ++pos;
       continue;
     }
-    if (pos + 1 >= d.size()) return d.size();
-    const uint8_t next = byte_at(d, pos + 1);
-    if (next == 0xFF) {
-      ++pos;
-    } else if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-      pos += 2;
+    std::size_t last_fill = pos;
+    while (last_fill + 1 < d.size() && byte_at(d, last_fill + 1) == 0xFF) ++last_fill;
+    if (last_fill + 1 >= d.size()) return d.size();
+    const uint8_t next = byte_at(d, last_fill + 1);
+    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+      pos = last_fill + 2;
     } else {
       return pos;
     }
@@ -41,23 +42,28 @@ std::size_t end_of_entropy_data(std::string_view d, std::size_t pos) noexcept {
 // After the first scan: further tables and scans (progressive pictures) up
 // to the end-of-image marker. The scans were always passed through whole, so
 // anything this walk cannot follow (a truncated picture) is kept to the end
-// as it is; only what follows a real end marker is cut.
+// as it is; only what follows a real end marker is cut. A dropped segment
+// takes its fill bytes with it, so no stray FF is left to pair with what
+// follows.
 void copy_scans(std::string_view d, std::size_t pos, std::string& out) {
   while (true) {
     const std::size_t data_end = end_of_entropy_data(d, pos);
     out.append(d.substr(pos, data_end - pos));
     pos = data_end;
     if (d.size() - pos < 2) break;
-    const uint8_t marker = byte_at(d, pos + 1);
+    std::size_t at = pos;  // the marker's own FF, after any fill
+    while (at + 1 < d.size() && byte_at(d, at + 1) == 0xFF) ++at;
+    if (d.size() - at < 2) break;
+    const uint8_t marker = byte_at(d, at + 1);
     if (marker == kEndOfImage) {
-      out.append(d.substr(pos, 2));
+      out.append(d.substr(pos, at + 2 - pos));
       return;
     }
-    if (d.size() - pos < 4) break;
-    const uint64_t length = be16(d, pos + 2);
-    if (length < 2 || length + 2 > d.size() - pos) break;
-    if (!is_metadata_marker(marker)) out.append(d.substr(pos, length + 2));
-    pos += length + 2;
+    if (d.size() - at < 4) break;
+    const uint64_t length = be16(d, at + 2);
+    if (length < 2 || length + 2 > d.size() - at) break;
+    if (!is_metadata_marker(marker)) out.append(d.substr(pos, at + 2 + length - pos));
+    pos = at + 2 + length;
   }
   out.append(d.substr(pos));
 }
