@@ -6,7 +6,7 @@
 
 namespace vn::files {
 
-std::string clean(std::string_view data) {
+Assembly clean_pieces(std::string_view data) {
   const auto kind = sniff(data);
   if (!kind) throw ValueError("not a kind of file that is accepted");
   switch (kind->format) {
@@ -21,7 +21,11 @@ std::string clean(std::string_view data) {
     case Format::text:
       break;
   }
-  return std::string(data);
+  Assembly copy(data);
+  copy.take(0, data.size());
+  return copy;
 }
+
+std::string clean(std::string_view data) { return clean_pieces(data).str(); }
 
 }  // namespace vn::files

@@ -3,6 +3,7 @@
 // marker of the primary picture: whatever is appended after it (motion-photo
 // videos, secondary pictures with their own EXIF) is not part of the picture.
 #include <cstdint>
+#include <cstring>
 
 #include "common/error.hpp"
 #include "files/byte_order.hpp"
@@ -22,10 +23,9 @@ bool is_metadata_marker(uint8_t marker) noexcept { return marker == 0xE1 || mark
 // (FF D0-D7) belong to the data.
 std::size_t end_of_entropy_data(std::string_view d, std::size_t pos) noexcept {
   while (pos < d.size()) {
-    if (byte_at(d, pos) != 0xFF) {
-      ++pos;
-      continue;
-    }
+    const void* ff = std::memchr(d.data() + pos, 0xFF, d.size() - pos);
+    if (!ff) return d.size();
+    pos = static_cast<std::size_t>(static_cast<const char*>(ff) - d.data());
     std::size_t last_fill = pos;
     while (last_fill + 1 < d.size() && byte_at(d, last_fill + 1) == 0xFF) ++last_fill;
     if (last_fill + 1 >= d.size()) return d.size();
@@ -45,10 +45,10 @@ std::size_t end_of_entropy_data(std::string_view d, std::size_t pos) noexcept {
 // as it is; only what follows a real end marker is cut. A dropped segment
 // takes its fill bytes with it, so no stray FF is left to pair with what
 // follows.
-void copy_scans(std::string_view d, std::size_t pos, std::string& out) {
+void copy_scans(std::string_view d, std::size_t pos, Assembly& out) {
   while (true) {
     const std::size_t data_end = end_of_entropy_data(d, pos);
-    out.append(d.substr(pos, data_end - pos));
+    out.take(pos, data_end - pos);
     pos = data_end;
     if (d.size() - pos < 2) break;
     std::size_t at = pos;  // the marker's own FF, after any fill
@@ -56,24 +56,23 @@ void copy_scans(std::string_view d, std::size_t pos, std::string& out) {
     if (d.size() - at < 2) break;
     const uint8_t marker = byte_at(d, at + 1);
     if (marker == kEndOfImage) {
-      out.append(d.substr(pos, at + 2 - pos));
+      out.take(pos, at + 2 - pos);
       return;
     }
     if (d.size() - at < 4) break;
     const uint64_t length = be16(d, at + 2);
     if (length < 2 || length + 2 > d.size() - at) break;
-    if (!is_metadata_marker(marker)) out.append(d.substr(pos, at + 2 + length - pos));
+    if (!is_metadata_marker(marker)) out.take(pos, at + 2 + length - pos);
     pos = at + 2 + length;
   }
-  out.append(d.substr(pos));
+  out.take(pos, d.size() - pos);
 }
 
 }  // namespace
 
-std::string clean_jpeg(std::string_view data) {
-  std::string out;
-  out.reserve(data.size());
-  out.append(data.substr(0, 2));
+Assembly clean_jpeg(std::string_view data) {
+  Assembly out(data);
+  out.take(0, 2);
   std::size_t pos = 2;
   while (true) {
     if (data.size() - pos < 4) throw ValueError("a JPEG without image data");
@@ -82,16 +81,16 @@ std::string clean_jpeg(std::string_view data) {
     if (marker == kStartOfScan) {
       const uint64_t length = be16(data, pos + 2);
       if (length < 2 || length + 2 > data.size() - pos) {
-        out.append(data.substr(pos));  // a truncated scan header: kept as it came
+        out.take(pos, data.size() - pos);  // a truncated scan header: kept as it came
         return out;
       }
-      out.append(data.substr(pos, length + 2));
+      out.take(pos, length + 2);
       copy_scans(data, pos + 2 + length, out);
       return out;
     }
     const uint64_t length = be16(data, pos + 2);
     if (length < 2 || length + 2 > data.size() - pos) throw ValueError("a damaged JPEG");
-    if (!is_metadata_marker(marker)) out.append(data.substr(pos, length + 2));
+    if (!is_metadata_marker(marker)) out.take(pos, length + 2);
     pos += length + 2;
   }
 }

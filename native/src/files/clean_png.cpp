@@ -14,10 +14,9 @@ bool is_metadata_chunk(std::string_view type) noexcept {
 
 }  // namespace
 
-std::string clean_png(std::string_view data) {
-  std::string out;
-  out.reserve(data.size());
-  out.append(data.substr(0, 8));
+Assembly clean_png(std::string_view data) {
+  Assembly out(data);
+  out.take(0, 8);
   std::size_t pos = 8;
   while (true) {
     if (data.size() - pos < 12) throw ValueError("a PNG without its end");
@@ -25,7 +24,7 @@ std::string clean_png(std::string_view data) {
     const std::string_view type = data.substr(pos + 4, 4);
     const uint64_t whole = 12 + length;
     if (whole > data.size() - pos) throw ValueError("a damaged PNG");
-    if (!is_metadata_chunk(type)) out.append(data.substr(pos, whole));
+    if (!is_metadata_chunk(type)) out.take(pos, whole);
     pos += whole;
     if (type == "IEND") return out;
   }

@@ -9,15 +9,17 @@
 namespace vn::files {
 namespace {
 
-void put_le32(std::string& out, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+std::string le32_bytes(uint32_t v) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
 }
 
 }  // namespace
 
-std::string clean_webp(std::string_view data) {
-  std::string out(std::string_view("RIFF\0\0\0\0WEBP", 12));  // size filled in at the end
-  out.reserve(data.size());
+Assembly clean_webp(std::string_view data) {
+  Assembly out(data);
+  out.add(std::string_view("RIFF\0\0\0\0WEBP", 12));  // size filled in at the end
   bool dropped = false;
   std::size_t vp8x_flags = 0;  // offset in `out` of the kept VP8X flags byte, 0 if none
   std::size_t pos = 12;
@@ -32,16 +34,16 @@ std::string clean_webp(std::string_view data) {
       dropped = true;
     } else {
       if (type == "VP8X" && size > 0 && vp8x_flags == 0) vp8x_flags = out.size() + 8;
-      out.append(data.substr(pos, whole));
+      out.take(pos, whole);
     }
     pos += whole;
   }
   if (dropped && vp8x_flags != 0) {
-    out[vp8x_flags] = static_cast<char>(static_cast<uint8_t>(out[vp8x_flags]) & 0xF3);
+    out.patch(vp8x_flags, static_cast<char>(static_cast<uint8_t>(out.at(vp8x_flags)) & 0xF3));
   }
   const uint64_t riff_size = out.size() - 8;
   if (riff_size > UINT32_MAX) throw ValueError("a damaged WebP");
-  put_le32(out, 4, static_cast<uint32_t>(riff_size));
+  out.overwrite_own(4, le32_bytes(static_cast<uint32_t>(riff_size)));
   return out;
 }
 

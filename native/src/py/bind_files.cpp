@@ -32,7 +32,13 @@ PyObject* files_clean(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
   static const Signature sig("files_clean", {"data"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);
-    return new_bytes(files::clean(bytes(a[0], "data")));
+    const files::Assembly cleaned = files::clean_pieces(bytes(a[0], "data"));
+    // Assembled straight into the new bytes object: one copy of the picture.
+    Ref out(check(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(cleaned.size()))));
+    char* buffer = PyBytes_AsString(out.get());
+    if (!buffer) throw PythonError{};
+    cleaned.write_to(buffer);
+    return out.release();
   });
 }
 
