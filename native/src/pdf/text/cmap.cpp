@@ -166,7 +166,8 @@ std::optional<std::u32string> CMap::lookup(Code code) const {
     return std::nullopt;
   }
   std::u32string out = it->base;
-  out.back() = checked_scalar(static_cast<char32_t>(out.back() + offset));
+  const uint64_t shifted = out.back() + offset;
+  out.back() = shifted > 0x10FFFF ? char32_t{0xFFFD} : checked_scalar(static_cast<char32_t>(shifted));
   return out;
 }
 
