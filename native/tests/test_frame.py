@@ -152,7 +152,12 @@ def test_out_of_range_and_unencodable_values(call, error, param):
     ("call", "wording"),
     [
         (lambda: vn.routeros_command("/ip", "set", "*1"), r"routeros_command\(\) missing required argument 'fields'"),
-        (lambda: vn.routeros_rest_path("/ip", other=1), r"'other' is an invalid keyword argument for routeros_rest_path\(\)"),
+        # 3.12 and 3.13 word an unknown keyword differently.
+        (
+            lambda: vn.routeros_rest_path("/ip", other=1),
+            r"'other' is an invalid keyword argument for routeros_rest_path\(\)"
+            r"|routeros_rest_path\(\) got an unexpected keyword argument 'other'",
+        ),
         (lambda: vn.routeros_rest_path("/ip", menu="/ip"), r"argument for routeros_rest_path\(\) given by name \('menu'\) and position \(1\)"),
         (lambda: vn.routeros_rest_path("/ip", None, None), r"routeros_rest_path\(\) takes at most 2 arguments \(3 given\)"),
         (lambda: vn.recovery_codes(1, 2), r"recovery_codes\(\) takes at most 1 argument"),
