@@ -55,24 +55,48 @@ unsigned char win_ansi_byte(char32_t c) noexcept {
   }
 }
 
-void append_page_string(std::string& out, std::string_view text) {
+namespace {
+
+// How a character beyond printable ASCII is written: as a byte of the
+// string's encoding (an octal escape), or as a stand-in character.
+struct Written {
+  unsigned code;
+  bool escaped;
+};
+
+Written in_win_ansi(char32_t c) {
+  if (c >= 0xA0 && c <= 0xFF) return {c, true};
+  if (const unsigned char b = win_ansi_byte(c)) return {b, true};
+  return {c == 0x2192 ? unsigned{'>'} : unsigned{'?'}, false};
+}
+
+Written in_pdf_doc(char32_t c) {
+  if (c == 0xA0) return {' ', false};  // PDFDocEncoding has no no-break space (A0 is the euro there)
+  if (c == 0xAD) return {'-', false};  // nor a soft hyphen
+  if (c >= 0xA1 && c <= 0xFF) return {c, true};
+  if (const unsigned char b = pdf_doc_byte(c)) return {b, true};
+  return {c == 0x2192 ? unsigned{'>'} : unsigned{'?'}, false};
+}
+
+void append_literal(std::string& out, std::string_view text, Written (*encode)(char32_t)) {
   out.push_back('(');
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char32_t c = utf8::next(text, pos);
     if (append_ascii(out, c)) continue;
-    if (c >= 0xA0 && c <= 0xFF) {
-      append_octal(out, c);
-    } else if (const unsigned char b = win_ansi_byte(c)) {
-      append_octal(out, b);
-    } else if (c == 0x2192) {
-      out.push_back('>');
+    const Written w = encode(c);
+    if (w.escaped) {
+      append_octal(out, w.code);
     } else {
-      out.push_back('?');
+      out.push_back(static_cast<char>(w.code));
     }
   }
   out.push_back(')');
 }
+
+}  // namespace
+
+void append_page_string(std::string& out, std::string_view text) { append_literal(out, text, in_win_ansi); }
 
 std::string page_string(std::string_view text) {
   std::string out;
@@ -81,26 +105,8 @@ std::string page_string(std::string_view text) {
 }
 
 std::string info_string(std::string_view text) {
-  std::string out = "(";
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const char32_t c = utf8::next(text, pos);
-    if (append_ascii(out, c)) continue;
-    if (c == 0xA0) {
-      out.push_back(' ');  // PDFDocEncoding has no no-break space (A0 is the euro there)
-    } else if (c == 0xAD) {
-      out.push_back('-');  // nor a soft hyphen
-    } else if (c >= 0xA1 && c <= 0xFF) {
-      append_octal(out, c);
-    } else if (const unsigned char b = pdf_doc_byte(c)) {
-      append_octal(out, b);
-    } else if (c == 0x2192) {
-      out.push_back('>');
-    } else {
-      out.push_back('?');
-    }
-  }
-  out.push_back(')');
+  std::string out;
+  append_literal(out, text, in_pdf_doc);
   return out;
 }
 
