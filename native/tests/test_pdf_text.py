@@ -151,6 +151,15 @@ def type0_font(w: PdfWriter) -> int:
     )
 
 
+def type3_font(w: PdfWriter) -> int:
+    glyph = w.stream(b"60 0 0 0 50 70 d1 0 0 50 70 re f")
+    return w.add(
+        f"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 100 100] /FontMatrix [0.01 0 0 0.01 0 0] "
+        f"/CharProcs << /a {glyph} 0 R /b {glyph} 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >> "
+        f"/FirstChar 97 /LastChar 98 /Widths [60 60] /Resources << >> >>"
+    )
+
+
 @needs_poppler
 @pytest.mark.parametrize(
     ("make", "expected"),
@@ -174,16 +183,23 @@ def type0_font(w: PdfWriter) -> int:
         (lambda w: (None, b"BT /F1 12 Tf 72 700 Td (Before) Tj ET BI /W 4 /H 1 /BPC 8 /CS /G ID \x00(no) Tj\xff EI "
                           b"BT /F1 12 Tf 72 680 Td (After) Tj ET"),
          "Before\nAfter"),
+        # A Type 3 font: widths in glyph space scaled by its FontMatrix.
+        (lambda w: ({"F1": type3_font(w)}, b"BT /F1 12 Tf 72 700 Td (abba) Tj 40 0 Td (ab) Tj ET"), "abba ab"),
+        # Stray delimiters and operators without operands are read past.
+        (lambda w: (None, b"BT /F1 12 Tf 72 700 Td (Good) Tj ET >> ] 1 2 } Tj /Name ET Tf TJ "
+                          b"BT /F1 12 Tf 72 680 Td (Still) Tj ET"),
+         "Good\nStill"),
     ],
-    ids=["differences", "type0-tounicode", "tj-and-moves", "matrices", "inline-image"],
+    ids=["differences", "type0-tounicode", "tj-and-moves", "matrices", "inline-image", "type3", "broken-syntax"],
 )
 def test_hand_made_pages(make, expected, tmp_path):
     w = PdfWriter()
     fonts, content = make(w)
     data = one_page_pdf(content, fonts=fonts, writer=w)
     assert vn.files_pdf_text(data) == [expected]
-    if "\U0001f600" not in expected:  # poppler reads this one too
-        assert words(pdftotext_pages(data, tmp_path)[0]) == words(expected.replace("TJoffsets", "TJoffsets"))
+    # Poppler shows no emoji from a ToUnicode map and stops at broken syntax.
+    if "\U0001f600" not in expected and "Still" not in expected:
+        assert words(pdftotext_pages(data, tmp_path)[0]) == words(expected)
 
 
 def test_forms_are_drawn_once_and_cycles_end():

@@ -129,9 +129,17 @@ Font Font::read(QPDFObjectHandle dict, std::size_t& budget) {
 
   if (subtype == "/Type3") {
     QPDFObjectHandle matrix = key_of(dict, "/FontMatrix");
+    double height_scale = 0.001;
     if (matrix.isArray() && matrix.getArrayNItems() >= 4) {
       f.width_scale_ = number_of(matrix.getArrayItem(0), 0.001);
-      f.height_scale_ = std::fabs(number_of(matrix.getArrayItem(3), 0.001)) * 1000;
+      height_scale = number_of(matrix.getArrayItem(3), 0.001);
+    }
+    // Type 3 glyphs have no fixed em: their box, in text space, stands for
+    // the height of the text.
+    QPDFObjectHandle box = key_of(dict, "/FontBBox");
+    if (box.isArray() && box.getArrayNItems() == 4) {
+      const double height = number_of(box.getArrayItem(3), 0) - number_of(box.getArrayItem(1), 0);
+      if (height != 0) f.height_scale_ = std::fabs(height * height_scale);
     }
   }
 

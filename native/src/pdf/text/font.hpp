@@ -26,7 +26,7 @@ class Font {
   // Splits a shown string into its characters.
   void decode(std::string_view bytes, std::vector<ShownChar>& out) const;
 
-  // Scale from text space to glyph height (1 for all but Type 3 fonts).
+  // The height of the text per unit of font size (1 for all but Type 3 fonts).
   double height_scale() const noexcept { return height_scale_; }
 
  private:
