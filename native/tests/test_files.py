@@ -126,6 +126,7 @@ def exiftool_report(data: bytes, tmp_path) -> str:
         (b"\xef\xbb\xbf <svg xmlns='http://www.w3.org/2000/svg'/>", None),
         (b"<?XML version='1.0'?>", None),
         (b" " * 80 + b"<html>", None),  # leading white space is dropped before the cut
+        ("\u00a0\u3000\r\n<svg>".encode(), None),  # Unicode white space counts too
         (b"text with a NUL \x00", None),
         (b"bell \x07", None),
         (b"delete \x7f", None),

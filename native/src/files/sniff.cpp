@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/utf8.hpp"
+#include "common/white_space.hpp"
 #include "files/byte_order.hpp"
 
 namespace vn::files {
@@ -15,13 +16,13 @@ bool allowed_text_char(char32_t c) noexcept {
   return c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
 }
 
-bool is_ascii_space(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool looks_like_markup(std::string_view text) noexcept {
   std::size_t start = 0;
-  while (start < text.size() && is_ascii_space(text[start])) ++start;
+  while (start < text.size()) {
+    std::size_t next = start;
+    if (!is_white_space(utf8::next(text, next))) break;
+    start = next;
+  }
   text.remove_prefix(start);
   // Only the start is compared, so a cut inside a character cannot matter;
   // the limit just bounds the work.

@@ -3,16 +3,10 @@
 #include "pdf/wrap.hpp"
 
 #include "common/utf8.hpp"
+#include "common/white_space.hpp"
 
 namespace vn::pdf {
 namespace {
-
-// White space as Python's str.split() sees it.
-bool is_space(char32_t c) noexcept {
-  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 class LineFiller {
  public:
@@ -82,7 +76,7 @@ void wrap_piece(std::string_view piece, LineFiller& filler) {
   while (pos < piece.size()) {
     const std::size_t at = pos;
     const char32_t c = utf8::next(piece, pos);
-    if (is_space(c)) {
+    if (is_white_space(c)) {
       if (word_start != std::string_view::npos) filler.add_word(piece.substr(word_start, at - word_start));
       word_start = std::string_view::npos;
     } else if (word_start == std::string_view::npos) {
