@@ -283,3 +283,32 @@ def test_concurrent_calls_agree():
     expected = vn.files_pdf_text(data)
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         assert list(pool.map(lambda _: vn.files_pdf_text(data), range(8))) == [expected] * 8
+
+
+def test_extraction_releases_the_interpreter_lock():
+    # This thread keeps running while another is inside the call only if the
+    # call released the lock: the longest pause between two of its steps
+    # stays far below the call's length. pdf_render, which keeps the lock,
+    # shows what a held lock looks like.
+    import threading
+    import time
+
+    blocks = [{"type": "paragraph", "text": "word " * 2000}] * 60
+    data = render(blocks)
+
+    def longest_pause(call) -> tuple[float, float]:
+        worker = threading.Thread(target=call)
+        began = last = time.perf_counter()
+        worker.start()  # may itself wait while the new thread holds the lock
+        pause = 0.0
+        while worker.is_alive():
+            now = time.perf_counter()
+            pause, last = max(pause, now - last), now
+        worker.join()
+        pause = max(pause, time.perf_counter() - last)
+        return pause, time.perf_counter() - began
+
+    pause, took = longest_pause(lambda: render(blocks * 3))
+    assert pause > took / 2, (pause, took)
+    pause, took = longest_pause(lambda: vn.files_pdf_text(data))
+    assert pause < took / 4, (pause, took)
