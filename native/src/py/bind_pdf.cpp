@@ -11,11 +11,9 @@ namespace {
 
 constexpr const char* kBlocks = "blocks";
 
-// The value under `key`, borrowed, or nullptr when the key is missing.
-PyObject* member(PyObject* block, const char* key) {
-  PyObject* v = PyDict_GetItemString(block, key);
-  return v;
-}
+// The value under `key`, or null when the key is missing. Held as our own
+// reference: converting another value may run code that changes the dict.
+Ref member(PyObject* block, const char* key) { return Ref::borrow(PyDict_GetItemString(block, key)); }
 
 std::pair<std::string, std::string> text_pair(PyObject* o, const char* param) {
   const auto pair = tuple_of(o, param, 2);
@@ -41,28 +39,28 @@ pdf::BlockType block_type(std::string_view name) {
 
 pdf::Block read_block(PyObject* o, const char* param) {
   dict(o, param);
-  PyObject* type = member(o, "type");
+  const Ref type = member(o, "type");
   if (!type) throw ValueError("a block needs a type");
   pdf::Block b;
-  b.type = block_type(text(type, param));
+  b.type = block_type(text(type.get(), param));
   using T = pdf::BlockType;
   switch (b.type) {
     case T::kv:
-      if (PyObject* v = member(o, "items")) b.pairs = list_of(v, param, text_pair);
+      if (const Ref v = member(o, "items")) b.pairs = list_of(v.get(), param, text_pair);
       break;
     case T::bullets:
-      if (PyObject* v = member(o, "items")) b.items = texts(v, param);
+      if (const Ref v = member(o, "items")) b.items = texts(v.get(), param);
       break;
     case T::table:
-      if (PyObject* v = member(o, "header")) b.header = texts(v, param);
-      if (PyObject* v = member(o, "rows")) b.rows = list_of(v, param, texts);
-      if (PyObject* v = member(o, "widths")) b.widths = list_of(v, param, number_item);
+      if (const Ref v = member(o, "header")) b.header = texts(v.get(), param);
+      if (const Ref v = member(o, "rows")) b.rows = list_of(v.get(), param, texts);
+      if (const Ref v = member(o, "widths")) b.widths = list_of(v.get(), param, number_item);
       break;
     case T::spacer:
-      if (PyObject* v = member(o, "height")) b.height = number(v, param);
+      if (const Ref v = member(o, "height")) b.height = number(v.get(), param);
       break;
     default:
-      if (PyObject* v = member(o, "text")) b.text = text(v, param);
+      if (const Ref v = member(o, "text")) b.text = text(v.get(), param);
       break;
   }
   return b;
