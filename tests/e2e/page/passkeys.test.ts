@@ -1,14 +1,9 @@
 // Passkeys in a browser, with Chromium's virtual authenticator standing in
 // for the device's fingerprint, face or PIN.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { openBrowser, startPlatform, type Browser, type Platform } from "./harness";
+import { describe, expect, it } from "vitest";
+import { useStage } from "./harness";
 
-let platform: Platform;
-let browser: Browser;
-
-beforeAll(async () => {
-  platform = await startPlatform();
-  browser = await openBrowser();
+const stage = useStage({}, async ({ browser }) => {
   const cdp = await browser.context.newCDPSession(browser.page);
   await cdp.send("WebAuthn.enable");
   await cdp.send("WebAuthn.addVirtualAuthenticator", {
@@ -22,18 +17,11 @@ beforeAll(async () => {
     },
   });
 });
-afterAll(async () => {
-  await browser?.close();
-  await platform?.stop();
-});
-afterEach(() => {
-  expect(browser.problems).toEqual([]);
-});
 
 describe("passkeys", () => {
   it("creates the first account with a passkey, then signs in with it", async () => {
-    const { page } = browser;
-    await page.goto(platform.url);
+    const { page } = stage.browser;
+    await page.goto(stage.platform.url);
     await page.getByRole("heading", { name: "Welcome to Vostrelane" }).waitFor();
     expect(await page.getByLabel("Password").count()).toBe(0);
     await page.getByText("Where you are reached. It is not a secret and never your password.").waitFor();
