@@ -1,3 +1,4 @@
+// The sign-in screen's flows that the browser tests do not walk: email codes, missing mail, the organisation.
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { jsonAnswer, scriptFetch } from "../../shared/api/testing";
