@@ -37,4 +37,22 @@ describe("passkeys", () => {
     await page.getByRole("button", { name: "Sign in with a passkey" }).click();
     await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
   });
+
+  it("confirms a weighty change with the passkey", async () => {
+    const { page } = stage.browser;
+    // Forget this session without ending it, and sign in again: now there are two.
+    await page.evaluate(() => sessionStorage.removeItem("vostrelane.session"));
+    await page.reload();
+    await page.getByRole("button", { name: "Sign in with a passkey" }).click();
+    await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
+    await page.locator("[data-session=other]").first().getByRole("button", { name: "End" }).click();
+    const dialog = page.getByRole("dialog", { name: "Confirm it is you" });
+    expect(await dialog.getByText(/^This change matters/).textContent()).toBe(
+      "This change matters, so unlock with your passkey first. It keeps someone at an unlocked screen from making it.",
+    );
+    expect(await dialog.getByText("or with your password").isVisible()).toBe(true);
+    await dialog.getByRole("button", { name: "Use my passkey" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await expect.poll(() => page.locator("[data-session=other]").count()).toBe(0);
+  });
 });

@@ -83,3 +83,31 @@ describe("sign-in screen", () => {
     expect(sent[0].body).toEqual({ username: "sipho@isp.example", password: "x", surface: "web", organisation: "Vostrelane" });
   });
 });
+
+describe("passkey sign-in", () => {
+  it("aborts the background passkey request before the button's own", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const signals: AbortSignal[] = [];
+    const get = vi.fn((request: { signal: AbortSignal }) => {
+      signals.push(request.signal);
+      return new Promise<never>((_, reject) => request.signal.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))));
+    });
+    vi.stubGlobal("PublicKeyCredential", class {});
+    Object.defineProperty(navigator, "credentials", { configurable: true, value: { create: vi.fn(), get } });
+    const options = { challenge_id: "c", options: { challenge: "AQID", rpId: "localhost" } };
+    scriptFetch(jsonAnswer(200, options), jsonAnswer(200, options));
+    try {
+      show(config({ methods: ["password", "passkey"] }));
+      await vi.advanceTimersByTimeAsync(400);
+      await vi.waitFor(() => expect(get).toHaveBeenCalledTimes(1));
+      expect(get.mock.calls[0][0]).toMatchObject({ mediation: "conditional" });
+      fireEvent.click(screen.getByRole("button", { name: "Sign in with a passkey" }));
+      expect(signals[0].aborted).toBe(true);
+      await vi.waitFor(() => expect(get).toHaveBeenCalledTimes(2));
+      expect(get.mock.calls[1][0]).not.toHaveProperty("mediation");
+    } finally {
+      vi.useRealTimers();
+      Reflect.deleteProperty(navigator, "credentials");
+    }
+  });
+});
