@@ -8,7 +8,7 @@ ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-na
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
-	test-native-cpp test-native-fuzz test-platform bench clean console test-console
+	test-native-cpp test-native-fuzz test-platform ui test-ui test-e2e bench clean console test-console
 
 all: native
 
@@ -32,10 +32,12 @@ native-asan: bootstrap
 		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=ON -DVOSTRELANE_CPP_TESTS=OFF >/dev/null
 	@cmake --build build/native-asan -j $(JOBS)
 
+# The console needs the module and the page too.
 run: console
 	@scripts/run
 
-test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-console
+test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-e2e \
+	test-console
 
 test-native: native
 	$(PY) -m pytest -q native/tests
@@ -58,14 +60,22 @@ test-native-fuzz: bootstrap
 test-platform: native
 	cd platform && ../$(PY) -m pytest -q tests
 
-# The desktop console around the page's build (the test page until the page
-# is built), and dist/ laid out beside it with its runtime.
-CONSOLE_PAGE = $$( [[ -f console/ui/dist/index.html ]] && echo $(CURDIR)/console/ui/dist || echo $(CURDIR)/console/tests/fixture_page )
-# The page is built first once it exists and has its own target.
-CONSOLE_UI = $(if $(and $(wildcard console/ui/package.json),$(shell grep -q '^ui:' Makefile && echo yes)),ui)
-console: native $(CONSOLE_UI)
+# The page: its build (console/ui/dist), its unit tests, and Chromium against
+# a real platform process.
+ui: bootstrap
+	cd console/ui && npx tsc --noEmit -p . && npx vite build --logLevel warn
+
+test-ui: bootstrap
+	cd console/ui && npx vitest run
+
+test-e2e: native ui
+	cd console/ui && npx vitest run --config vitest.e2e.config.ts
+
+# The desktop console around the page's build, and dist/ laid out beside it
+# with its runtime.
+console: native ui
 	@cmake -S console -B build/console -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DPython3_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_PAGE_DIR="$(CONSOLE_PAGE)" >/dev/null
+		-DPython3_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_PAGE_DIR=$(CURDIR)/console/ui/dist >/dev/null
 	@cmake --build build/console -j $(JOBS)
 	@scripts/console-dist
 
