@@ -180,6 +180,25 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(
         first.wait(timeout=20)
 
 
+def test_the_delivered_page_starts_the_local_platform(window_manager, console_copy, tmp_path: Path):
+    dist, env, home = console_copy
+    shutil.copy2(DIST / "vostrelane_console", dist / "vostrelane_console")  # the program as delivered
+    console = subprocess.Popen([str(dist / "vostrelane_console")], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_until(lambda: console.poll() is not None or platform_healthy(8000), 90, "the local platform's start")
+        assert console.poll() is None, "the console ended"
+        wait_until(lambda: Window.find() is not None, what="the window")
+        shot = tmp_path / "page.png"
+        time.sleep(2)  # let the page paint what the platform answered
+        run("import", "-window", "root", str(shot))
+        shutil.copy(shot, SCREENSHOTS / "e2e-screenshot-page.png")
+        assert colour_count(shot) > 16, "the page shows nothing"
+    finally:
+        console.terminate()
+        console.wait(timeout=20)
+
+
 def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy):
     dist, env, _ = console_copy
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
