@@ -173,6 +173,10 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(
         # The window does not shrink below its minimum size.
         run("xdotool", "windowsize", window.wid, "800", "600")
         wait_until(lambda: window.geometry()[2:] == (1100, 700), what="the resize to the minimum")
+
+        # Closing the main window (through the window manager) ends the program.
+        run("xdotool", "windowactivate", "--sync", window.wid, "key", "--clearmodifiers", "alt+F4")
+        assert first.wait(timeout=30) == 0
     finally:
         if outside is not None and outside.poll() is None:
             outside.kill()
