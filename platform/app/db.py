@@ -62,3 +62,12 @@ def _statements(sql: str) -> list[str]:
     if current.strip():
         statements.append(current.strip())
     return statements
+
+
+def connection():
+    """A route dependency: one connection for the request, closed after it."""
+    conn = connect()
+    try:
+        yield conn
+    finally:
+        conn.close()
