@@ -229,3 +229,17 @@ def test_health_names_the_schema_and_stays_compact(client):
     r = client.get("/api/health")
     assert '"status":"ok"' in r.text
     assert r.json()["migration"] == "0002_world"
+
+
+def test_world_routes_answer_over_http(platform_process):
+    # A real server runs each request's connection across worker threads; ask many at once.
+    from concurrent.futures import ThreadPoolExecutor
+
+    import httpx
+
+    p = platform_process()
+    p.wait_healthy()
+    paths = ["/api/console/overview", "/api/work/cases", "/api/org/watches", "/api/catalog", "/api/gateway"] * 6
+    with httpx.Client(base_url=p.url, timeout=10) as http, ThreadPoolExecutor(8) as pool:
+        answers = list(pool.map(http.get, paths))
+    assert [(r.status_code, r.request.url.path) for r in answers if r.status_code != 200] == []

@@ -56,7 +56,10 @@ export function NotificationsPanel({ watches, questions, onChanged }: Props) {
   return (
     <div className="frame-bell">
       <button type="button" aria-label={count > 0 ? `Notifications, ${count} new` : "Notifications"} aria-expanded={open} onClick={() => (open ? close() : setOpen(true))}>
-        🔔{count > 0 && <span className="frame-badge">{count}</span>}
+        <svg width="14" height="14" viewBox="0 0 16 16" aria-hidden="true">
+          <path d="M8 1.5a4 4 0 0 0-4 4v3L2.5 11h11L12 8.5v-3a4 4 0 0 0-4-4zM6.5 13a1.5 1.5 0 0 0 3 0" fill="none" stroke="currentColor" strokeWidth="1.4" />
+        </svg>
+        {count > 0 && <span className="frame-badge">{count}</span>}
       </button>
       {open && (
         <>

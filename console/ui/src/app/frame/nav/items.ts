@@ -37,9 +37,9 @@ export const NAV_GROUPS: NavGroup[] = [
     id: "tools",
     label: "Tools",
     items: [
-      { label: "Connected tools", route: { name: "connections" }, simple: true, icon: "⧉" },
+      { label: "Connected tools", route: { name: "connections" }, simple: true, icon: "▣" },
       { label: "Store", route: { name: "store" }, simple: true, icon: "▦" },
-      { label: "Portals", route: { name: "portals" }, icon: "⎆" },
+      { label: "Portals", route: { name: "portals" }, icon: "◩" },
       { label: "Reports", route: { name: "reports" }, simple: true, icon: "▥" },
     ],
   },

@@ -9,7 +9,7 @@ function bridge(): Bridge | undefined {
 export async function notify(title: string, body: string): Promise<void> {
   try {
     if (bridge()) {
-      const shell = await import("./shellNotification");
+      const shell = await import("./notification");
       await shell.showNotification(title, body);
       return;
     }
