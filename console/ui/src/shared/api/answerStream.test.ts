@@ -32,7 +32,7 @@ describe("answer stream", () => {
     ["no final", ['{"step":1}\n'], 502, "The answer was cut off before it finished. Try again."],
   ])("%s raises", async (_, chunks, status, message) => {
     const onStep = vi.fn();
-    const error = await readAnswerLines(streamOf(chunks), { onStep }).catch((e) => e);
+    const error = (await readAnswerLines(streamOf(chunks), { onStep }).catch((e: unknown) => e)) as ApiError;
     expect(error).toBeInstanceOf(ApiError);
     expect([error.status, error.message]).toEqual([status, message]);
     expect(onStep).toHaveBeenCalledWith(1);
