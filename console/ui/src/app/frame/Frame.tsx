@@ -1,9 +1,9 @@
 // The application frame around every screen: side bar, header, content, status bar,
 // the palette, notifications and the keyboard shortcuts.
 import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from "react";
-import { api } from "../../shared/api/client";
 import { getAccount, subscribeAccount } from "../../shared/session/accountStore";
-import { clearSession, getSession, subscribeSession } from "../../shared/session/sessionStore";
+import { getSession, subscribeSession } from "../../shared/session/sessionStore";
+import { signOut } from "../../shared/session/signOut";
 import type { Ability } from "../../shared/types/session";
 import "./frame.css";
 import { Header } from "./header/Header";
@@ -112,10 +112,6 @@ export function Frame() {
     };
   }, [sidebar, setSidebar, toggleAssistant, setAssistantOpen]);
 
-  const signOut = () => {
-    api.signOut().finally(() => clearSession());
-  };
-
   const packs = polls.catalog.data ? new Set(polls.catalog.data.flatMap((k) => (k.pack ? [k.pack] : []))) : null;
   const waiting = badges.changes;
   const screen = claim(route);
@@ -152,7 +148,7 @@ export function Frame() {
           }
           person={session?.person ?? account?.person}
           username={session?.username ?? account?.username}
-          onSignOut={session ? signOut : undefined}
+          onSignOut={session ? () => void signOut() : undefined}
         />
         <div className="frame-body">
           <main className="frame-content" data-route={route.name}>
