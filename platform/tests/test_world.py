@@ -1,6 +1,8 @@
 """The demo world: seeded once, and every figure the frame reads agrees with the base tables."""
 from __future__ import annotations
 
+from pathlib import Path
+
 import pytest
 
 from app import clock, db, seed
@@ -228,7 +230,8 @@ def test_lenses_and_gateway(client):
 def test_health_names_the_schema_and_stays_compact(client):
     r = client.get("/api/health")
     assert '"status":"ok"' in r.text
-    assert r.json()["migration"] == "0002_world"
+    newest = max(p.stem for p in (Path(db.__file__).parent / "migrations").glob("*.sql"))
+    assert r.json()["migration"] == newest
 
 
 def test_world_routes_answer_over_http(platform_process):
