@@ -33,16 +33,16 @@ NOTIFICATIONS = [
 # (key, says, why asked, case key, kind, subject, attribute, minutes ago, answered)
 QUESTIONS = [
     ("kestrel-circuit", "Is KST-4472 the backup circuit for Pretoria East?",
-     "Two Kestrel circuits join Isando and Pretoria East and no tool says which one is the backup.",
+     "two Kestrel circuits join Isando and Pretoria East and no tool says which one is the backup.",
      "kestrel-4471-down", "record", "link:kestrel-4472", "circuit_role", 70, False),
     ("fourways-sla", "Does Fourways Logistics have a gold service level?",
-     "Billing says gold, the contract file says silver.", "fourways-battery", "record",
+     "billing says gold, the contract file says silver.", "fourways-battery", "record",
      "customer:fourways-logistics", "sla_tier", 20, False),
     ("kyalami-notify", "Should customers on Kyalami sector 2 be told about the interference?",
-     "Five customers are affected and this is the fourth time in a month.", "kyalami-s2-degraded", "confirm",
+     "five customers are affected and this is the fourth time in a month.", "kyalami-s2-degraded", "confirm",
      None, None, 35, False),
     ("sablewire-done", "Is the Sablewire loss resolved for you?",
-     "The loss has been below 0.1% for an hour.", "sablewire-loss", "confirm", None, None, 100, True),
+     "the loss has been below 0.1% for an hour.", "sablewire-loss", "confirm", None, None, 100, True),
 ]
 
 
