@@ -9,6 +9,24 @@ from app import clock, db, seed
 from app.seeding import stable_id
 
 
+@pytest.fixture(autouse=True)
+def signed_in(client):
+    """Every request of these tests carries a live session of Thandi Mokoena's.
+
+    The account is laid without a password: these tests are about the world, and
+    hashing one for each of them would only cost time (sign-in has its own tests)."""
+    from app import sessions
+
+    c = db.connect()
+    account = c.execute(
+        "INSERT INTO accounts (username, person, password_hash, has_password) VALUES (?, ?, '', 0)",
+        ("owner@isp.example", "Thandi Mokoena"),
+    ).lastrowid
+    token = sessions.start(c, account, None, "web")
+    c.close()
+    client.headers.update({"Authorization": f"Bearer {token}"})
+
+
 @pytest.fixture
 def conn(client):
     c = db.connect()
@@ -146,9 +164,10 @@ def test_questions_are_answered_once(client, conn):
     questions = client.get("/api/org/questions").json()
     record = next(q for q in questions if q["kind"] == "record")
     r = client.post(f"/api/org/questions/{record['id']}/answer", json={"verdict": "no", "value": " silver ", "by": "Sipho"})
+    # the session names who answered, whatever the body says
     assert r.status_code == 200 and r.json()["value"] == "silver"
     stored = conn.execute("SELECT verdict, value, answered_by FROM questions WHERE id = ?", (record["id"],)).fetchone()
-    assert tuple(stored) == ("no", "silver", "Sipho")
+    assert tuple(stored) == ("no", "silver", "Thandi Mokoena")
     assert record["id"] not in [q["id"] for q in client.get("/api/org/questions").json()]
     again = client.post(f"/api/org/questions/{record['id']}/answer", json={"verdict": "yes"})
     assert again.status_code == 409
@@ -201,8 +220,7 @@ def test_catalog_counts_the_things(client, conn):
 
 
 def test_views_mine_and_shared(client):
-    assert client.get("/api/views").json()["mine"] == []
-    views = client.get("/api/views", params={"by": "Thandi Mokoena"}).json()
+    views = client.get("/api/views").json()  # the signed-in Thandi Mokoena's own, then the shared ones
     assert {v["id"] for v in views["mine"]} == {"kyalami-customers", "devices-by-site"}
     assert {v["id"] for v in views["shared"]} == {"sla-customers", "supplier-circuits"}
 
@@ -234,12 +252,40 @@ def test_health_names_the_schema_and_stays_compact(client):
     assert r.json()["migration"] == newest
 
 
-def test_world_routes_answer_over_http(platform_process):
+WORLD_ROUTES = ["/api/lenses", "/api/console/overview", "/api/work/cases", "/api/problems", "/api/inlay/changes",
+                "/api/catalog", "/api/views", "/api/org/watches", "/api/org/questions", "/api/gateway",
+                "/api/console/search?q=kestrel"]
+
+
+@pytest.mark.parametrize("path", WORLD_ROUTES)
+def test_world_needs_a_session_where_people_sign_in(client, path):
+    client.headers.pop("Authorization")
+    assert client.get(path).status_code == 401
+    assert client.get(path, headers={"Authorization": "Bearer not-a-session"}).status_code == 401
+
+
+def test_world_takes_the_operator_named_where_nobody_signs_in(client, monkeypatch):
+    from app.auth_settings import AuthSettings
+
+    client.headers.pop("Authorization")
+    client.app.state.auth_settings = AuthSettings(required=False)
+    assert client.get("/api/console/overview").status_code == 200
+    assert client.get("/api/views").json()["mine"] == []
+    assert {v["id"] for v in client.get("/api/views", params={"by": "Thandi Mokoena"}).json()["mine"]} == {
+        "kyalami-customers", "devices-by-site"}
+    question = client.get("/api/org/questions").json()[0]["id"]
+    client.post(f"/api/org/questions/{question}/answer", json={"verdict": "yes", "by": "Sipho"})
+    with db.connect() as c:
+        assert c.execute("SELECT answered_by FROM questions WHERE id = ?", (question,)).fetchone()[0] == "Sipho"
+
+
+def test_world_routes_answer_over_http(platform_process, monkeypatch):
     # A real server runs each request's connection across worker threads; ask many at once.
     from concurrent.futures import ThreadPoolExecutor
 
     import httpx
 
+    monkeypatch.setenv("VOSTRELANE_AUTH_REQUIRED", "0")
     p = platform_process()
     p.wait_healthy()
     paths = ["/api/console/overview", "/api/work/cases", "/api/org/watches", "/api/catalog", "/api/gateway"] * 6
