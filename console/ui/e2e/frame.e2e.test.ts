@@ -6,6 +6,7 @@ import { api, openBrowser, startPlatform, type Platform, type Session } from "./
 
 let platform: Platform;
 let session: Session | undefined;
+let token: string;
 
 // Counts the notifications the page shows; the browser has granted permission already.
 const NOTIFICATION_STUB = `
@@ -14,8 +15,19 @@ const NOTIFICATION_STUB = `
     constructor(title, options) { window.__shown.push([title, options && options.body]); } };
 `;
 
+const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: "correct horse battery staple" };
+
 beforeAll(async () => {
-  platform = await startPlatform({ VOSTRELANE_AUTH_REQUIRED: "0" });
+  platform = await startPlatform({ VOSTRELANE_AUTH_PASSKEYS: "0" });
+  const made = await fetch(platform.url.replace("localhost", "127.0.0.1") + "/api/auth/setup", {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(OWNER),
+  });
+  expect(made.status).toBe(201);
+  const signedIn = await fetch(platform.url.replace("localhost", "127.0.0.1") + "/api/auth/sign-in", {
+    method: "POST", headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ username: OWNER.email, password: OWNER.password, surface: "web" }),
+  });
+  token = ((await signedIn.json()) as { token: string }).token;
 }, 60_000);
 
 afterAll(async () => {
@@ -31,7 +43,11 @@ afterEach(async () => {
 
 async function open(fragment = "#/home", stubNotifications = false): Promise<Session> {
   session = await openBrowser(platform.url + "/" + fragment, stubNotifications ? (c) => c.addInitScript(NOTIFICATION_STUB) : undefined);
-  await session.page.getByRole("navigation", { name: "Navigation" }).waitFor();
+  const { page } = session;
+  await page.getByLabel("Email").fill(OWNER.email);
+  await page.getByLabel("Password").fill(OWNER.password);
+  await page.getByRole("button", { name: "Sign in", exact: true }).click();
+  await page.getByRole("navigation", { name: "Navigation" }).waitFor();
   return session;
 }
 
@@ -40,10 +56,10 @@ const nav = (s: Session) => s.page.getByRole("navigation", { name: "Navigation" 
 describe("the frame", () => {
   it("shows the side bar, header and status bar with the demo world's figures", async () => {
     const { page } = await open();
-    const work = await api<{ counts: { open: number } }>(platform, "/work/cases?state=open&page=1&size=50");
-    const changes = await api<{ status: string }[]>(platform, "/inlay/changes");
-    const overview = await api<{ patterns_waiting: number; sources: { events_last_hour: number }[] }>(platform, "/console/overview");
-    const problems = await api<unknown[]>(platform, "/problems");
+    const work = await api<{ counts: { open: number } }>(platform, "/work/cases?state=open&page=1&size=50", token);
+    const changes = await api<{ status: string }[]>(platform, "/inlay/changes", token);
+    const overview = await api<{ patterns_waiting: number; sources: { events_last_hour: number }[] }>(platform, "/console/overview", token);
+    const problems = await api<unknown[]>(platform, "/problems", token);
     const waiting = changes.filter((c) => ["proposed", "awaiting_approval"].includes(c.status)).length;
     const sending = overview.sources.filter((s) => s.events_last_hour > 0).length;
     const perHour = overview.sources.reduce((n, s) => n + s.events_last_hour, 0);
@@ -71,6 +87,9 @@ describe("the frame", () => {
 
   it("opens the palette with Ctrl+K and /, and leaves / typed into a text field", async () => {
     const { page } = await open("#/settings");
+    // Signed in, the account's name links to its security and signing out is offered.
+    await page.getByRole("link", { name: "Thandi Mokoena" }).waitFor();
+    expect(await page.getByRole("button", { name: "Sign out" }).getAttribute("title")).toBe("Sign out Thandi Mokoena");
     const palette = page.getByRole("dialog", { name: "Command palette" });
     await page.keyboard.press("Control+k");
     await palette.waitFor();
@@ -81,16 +100,17 @@ describe("the frame", () => {
     await page.keyboard.press("Control+k");
     await palette.waitFor({ state: "detached" });
 
-    const name = page.getByRole("textbox", { name: "Your name" });
-    await name.click();
+    await page.keyboard.press("/");
+    const field = palette.getByRole("textbox");
     await page.keyboard.type("a/b");
-    expect(await name.inputValue()).toBe("a/b");
-    expect(await palette.count()).toBe(0);
+    expect(await field.inputValue()).toBe("a/b");
+    expect(await palette.count()).toBe(1);
+    await page.keyboard.press("Control+k"); // Ctrl+K works in a text field too
+    await palette.waitFor({ state: "detached" });
     await page.keyboard.press("Control+k");
-    await palette.waitFor();
 
     // The palette finds cases and screens.
-    await page.keyboard.type("kestrel");
+    await palette.getByRole("textbox").fill("kestrel");
     const cases = palette.getByRole("region", { name: "Cases" });
     await expect.poll(() => cases.textContent()).toContain("Kestrel circuit KST-4471 down");
     await page.keyboard.press("Enter");

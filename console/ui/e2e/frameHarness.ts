@@ -94,8 +94,10 @@ export async function openBrowser(url: string, setup?: (context: BrowserContext)
   };
 }
 
-export async function api<T>(platform: Platform, path: string): Promise<T> {
-  const r = await fetch(platform.url.replace("localhost", "127.0.0.1") + "/api" + path);
+export async function api<T>(platform: Platform, path: string, token?: string): Promise<T> {
+  const headers: Record<string, string> = { "Content-Type": "application/json" };
+  if (token) headers.Authorization = `Bearer ${token}`;
+  const r = await fetch(platform.url.replace("localhost", "127.0.0.1") + "/api" + path, { headers });
   if (!r.ok) throw new Error(`${path}: ${r.status}`);
   return (await r.json()) as T;
 }
