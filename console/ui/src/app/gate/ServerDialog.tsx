@@ -3,6 +3,7 @@ import { Dialog } from "radix-ui";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { chooseServer, chosenServer, surface } from "../../shared/session/server";
 import { clearSession } from "../../shared/session/sessionStore";
+import { Field } from "./Field";
 import { probeHealth, type ProbeResult } from "./healthProbe";
 import { normaliseAddress } from "./normaliseAddress";
 
@@ -65,18 +66,16 @@ export function ServerDialog({ open, onClose, onDone }: { open: boolean; onClose
               else void test();
             }}
           >
-            <label className="field">
-              <span>Server address</span>
-              <input
-                type="text"
-                inputMode="url"
-                autoComplete="url"
-                spellCheck={false}
-                placeholder="vostrelane.example.com"
-                value={typed}
-                onChange={(event) => setTyped(event.target.value)}
-              />
-            </label>
+            <Field
+              label="Server address"
+              type="text"
+              inputMode="url"
+              autoComplete="url"
+              spellCheck={false}
+              placeholder="vostrelane.example.com"
+              value={typed}
+              onChange={(event) => setTyped(event.target.value)}
+            />
             {typed.trim() !== "" && normalised.problem && <p className="field-problem">{normalised.problem}</p>}
             {normalised.address && normalised.repaired && <p className="field-hint">Will use {normalised.address}</p>}
             {probeIsCurrent &&

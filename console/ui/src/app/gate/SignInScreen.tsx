@@ -8,7 +8,8 @@ import { isLocal, serverAddress, surface } from "../../shared/session/server";
 import { rememberedOrganisation, setSession } from "../../shared/session/sessionStore";
 import { useSignOutReason } from "../../shared/session/useStores";
 import type { AuthConfig, Workspace } from "../../shared/types/session";
-import { MIN_PASSWORD, canSubmit, formShape, formatSetupCode, type Mode } from "./signInRules";
+import { canSubmit, formShape, formatSetupCode, type Mode } from "./signInRules";
+import { Field } from "./Field";
 import { WorkspaceChoice } from "./WorkspaceChoice";
 
 const CONDITIONAL_DELAY_MS = 400;
@@ -215,76 +216,66 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
         <h1 className="voice">{title}</h1>
         <p>{text}</p>
         <form onSubmit={submit} noValidate>
-          {shape.showName && (
-            <label className="field">
-              <span>Your name</span>
-              <input type="text" autoComplete="name" value={name} onChange={(e) => setName(e.target.value)} />
-            </label>
-          )}
+          {shape.showName && <Field label="Your name" type="text" autoComplete="name" value={name} onChange={(e) => setName(e.target.value)} />}
           {shape.showEmail && (
-            <label className="field">
-              <span>Email</span>
-              <input
-                type="email"
-                autoComplete={mode === "sign-in" && passkeysOffered ? "username webauthn" : "username"}
-                value={email}
-                readOnly={codeSent}
-                onChange={(e) => setEmail(e.target.value.trim())}
-              />
-              {mode === "create" && passkeys && <small>Where you are reached. It is not a secret and never your password.</small>}
-            </label>
+            <Field
+              label="Email"
+              type="email"
+              autoComplete={mode === "sign-in" && passkeysOffered ? "username webauthn" : "username"}
+              value={email}
+              readOnly={codeSent}
+              onChange={(e) => setEmail(e.target.value.trim())}
+              hint={mode === "create" && passkeys ? "Where you are reached. It is not a secret and never your password." : undefined}
+            />
           )}
           {shape.needsPassword && (
-            <label className="field">
-              <span>Password</span>
-              <input
-                type="password"
-                autoComplete={mode === "create" ? "new-password" : "current-password"}
-                minLength={mode === "create" ? MIN_PASSWORD : undefined}
-                value={password}
-                onChange={(e) => setPassword(e.target.value)}
-              />
-              {mode === "create" && <small>15 characters or more: a few unrelated words are easiest to remember.</small>}
-            </label>
+            <Field
+              label="Password"
+              type="password"
+              autoComplete={mode === "create" ? "new-password" : "current-password"}
+              value={password}
+              onChange={(e) => setPassword(e.target.value)}
+              hint={mode === "create" ? "15 characters or more: a few unrelated words are easiest to remember." : undefined}
+            />
           )}
           {shape.needsSetupCode && (
-            <label className="field">
-              <span>Setup code</span>
-              <input
-                type="text"
-                className="mono"
-                autoComplete="off"
-                spellCheck={false}
-                placeholder="XXXX-XXXX-XXXX"
-                value={setupCode}
-                onChange={(e) => setSetupCode(formatSetupCode(e.target.value))}
-              />
-              <small>This server is not on this computer, so prove it is yours: run “vostrelane setup-code” on it.</small>
-            </label>
+            <Field
+              label="Setup code"
+              type="text"
+              className="mono"
+              autoComplete="off"
+              spellCheck={false}
+              placeholder="XXXX-XXXX-XXXX"
+              value={setupCode}
+              onChange={(e) => setSetupCode(formatSetupCode(e.target.value))}
+              hint="This server is not on this computer, so prove it is yours: run “vostrelane setup-code” on it."
+            />
           )}
           {mode === "sign-in" && askOrganisation && (
-            <label className="field">
-              <span>Organisation</span>
-              <input type="text" autoComplete="organization" value={organisation} onChange={(e) => setOrganisation(e.target.value)} />
-              <small>Only if your password opens more than one and you know which.</small>
-            </label>
+            <Field
+              label="Organisation"
+              type="text"
+              autoComplete="organization"
+              value={organisation}
+              onChange={(e) => setOrganisation(e.target.value)}
+              hint="Only if your password opens more than one and you know which."
+            />
           )}
           {codeSent && (
-            <label className="field">
-              <span>The six digits we sent you</span>
-              <input
-                type="text"
-                inputMode="numeric"
-                autoComplete="one-time-code"
-                maxLength={6}
-                value={code}
-                onChange={(e) => setCode(e.target.value.replace(/\D/g, "").slice(0, 6))}
-              />
-              <small>Sent to {email}. It works for 10 minutes.</small>
+            <Field
+              label="The six digits we sent you"
+              type="text"
+              inputMode="numeric"
+              autoComplete="one-time-code"
+              maxLength={6}
+              value={code}
+              onChange={(e) => setCode(e.target.value.replace(/\D/g, "").slice(0, 6))}
+              hint={`Sent to ${email}. It works for 10 minutes.`}
+            >
               <button type="button" className="link" onClick={() => { setCodeSent(false); setCode(""); }}>
                 Use another address, or send a new code
               </button>
-            </label>
+            </Field>
           )}
           {shape.mailMissing && (
             <p className="form-note">

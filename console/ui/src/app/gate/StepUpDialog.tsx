@@ -5,6 +5,7 @@ import { useEffect, useState, type FormEvent } from "react";
 import { api } from "../../shared/api/client";
 import { PasskeyError, assertPasskey, canUsePasskeys } from "../../shared/session/passkeys";
 import { useAccount, usePendingStepUp } from "../../shared/session/useStores";
+import { Field } from "./Field";
 
 export function StepUpDialog() {
   const pending = usePendingStepUp();
@@ -69,15 +70,15 @@ export function StepUpDialog() {
           )}
           <form onSubmit={withPassword}>
             {passkeys && <p className="divider">or with your password</p>}
-            <label className="field">
-              <span>Your password</span>
-              <input type="password" autoComplete="current-password" value={password} onChange={(e) => setPassword(e.target.value)} />
-            </label>
+            <Field label="Your password" type="password" autoComplete="current-password" value={password} onChange={(e) => setPassword(e.target.value)} />
             {enrolled && (
-              <label className="field">
-                <span>Code from your app, or a recovery code</span>
-                <input type="text" autoComplete="one-time-code" value={secondFactor} onChange={(e) => setSecondFactor(e.target.value)} />
-              </label>
+              <Field
+                label="Code from your app, or a recovery code"
+                type="text"
+                autoComplete="one-time-code"
+                value={secondFactor}
+                onChange={(e) => setSecondFactor(e.target.value)}
+              />
             )}
             {error && <p className="form-error" role="alert">{error}</p>}
             <div className="gate-actions">
