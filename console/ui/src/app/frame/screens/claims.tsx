@@ -3,6 +3,7 @@
 import type { ComponentType } from "react";
 import type { Route } from "../routing/route";
 import { SettingsScreen } from "../settings/SettingsScreen";
+import { SecurityStandIn } from "./SecurityStandIn";
 
 export type Claim = { Component: ComponentType<{ route: Route }> };
 
@@ -10,6 +11,7 @@ type Claimant = (route: Route) => Claim | null;
 
 const byName: Record<string, ComponentType<{ route: Route }>> = {
   settings: SettingsScreen,
+  security: SecurityStandIn,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the

@@ -2,7 +2,25 @@
 // status bar figures, the palette's keys, the router, the simple experience, notifications
 // of new cases and the theme across a reload. Every test fails on a policy violation.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { api, openBrowser, startPlatform, type Platform, type Session } from "./frameHarness";
+import { spawnSync } from "node:child_process";
+import { join, resolve } from "node:path";
+import { openBrowser, PASSWORD, startPlatform, type Browser, type Platform } from "./harness";
+
+type Session = Browser;
+const PYTHON = join(resolve(__dirname, "../../.."), ".venv/bin/python");
+
+/** Writes straight into the platform's database, as another process of the platform would. */
+function sql(statement: string, ...params: string[]): void {
+  const script = "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1], isolation_level=None)\nc.execute(sys.argv[2], sys.argv[3:])\n";
+  const run = spawnSync(PYTHON, ["-c", script, join(platform.dataDir, "platform.sqlite3"), statement, ...params], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(run.stderr);
+}
+
+async function api<T>(path: string): Promise<T> {
+  const r = await platform.api(path, { token });
+  if (!r.ok) throw new Error(`${path}: ${r.status}`);
+  return (await r.json()) as T;
+}
 
 let platform: Platform;
 let session: Session | undefined;
@@ -15,18 +33,12 @@ const NOTIFICATION_STUB = `
     constructor(title, options) { window.__shown.push([title, options && options.body]); } };
 `;
 
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: "correct horse battery staple" };
+const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
 
 beforeAll(async () => {
   platform = await startPlatform({ VOSTRELANE_AUTH_PASSKEYS: "0" });
-  const made = await fetch(platform.url.replace("localhost", "127.0.0.1") + "/api/auth/setup", {
-    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(OWNER),
-  });
-  expect(made.status).toBe(201);
-  const signedIn = await fetch(platform.url.replace("localhost", "127.0.0.1") + "/api/auth/sign-in", {
-    method: "POST", headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ username: OWNER.email, password: OWNER.password, surface: "web" }),
-  });
+  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
+  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: OWNER.password, surface: "web" } });
   token = ((await signedIn.json()) as { token: string }).token;
 }, 60_000);
 
@@ -35,15 +47,17 @@ afterAll(async () => {
 });
 
 afterEach(async () => {
-  const faults = session?.faults ?? [];
+  const faults = session?.problems ?? [];
   await session?.close();
   session = undefined;
   expect(faults).toEqual([]);
 });
 
 async function open(fragment = "#/home", stubNotifications = false): Promise<Session> {
-  session = await openBrowser(platform.url + "/" + fragment, stubNotifications ? (c) => c.addInitScript(NOTIFICATION_STUB) : undefined);
+  session = await openBrowser();
+  if (stubNotifications) await session.context.addInitScript(NOTIFICATION_STUB);
   const { page } = session;
+  await page.goto(platform.url + "/" + fragment);
   await page.getByLabel("Email").fill(OWNER.email);
   await page.getByLabel("Password").fill(OWNER.password);
   await page.getByRole("button", { name: "Sign in", exact: true }).click();
@@ -56,10 +70,10 @@ const nav = (s: Session) => s.page.getByRole("navigation", { name: "Navigation" 
 describe("the frame", () => {
   it("shows the side bar, header and status bar with the demo world's figures", async () => {
     const { page } = await open();
-    const work = await api<{ counts: { open: number } }>(platform, "/work/cases?state=open&page=1&size=50", token);
-    const changes = await api<{ status: string }[]>(platform, "/inlay/changes", token);
-    const overview = await api<{ patterns_waiting: number; sources: { events_last_hour: number }[] }>(platform, "/console/overview", token);
-    const problems = await api<unknown[]>(platform, "/problems", token);
+    const work = await api<{ counts: { open: number } }>("/work/cases?state=open&page=1&size=50");
+    const changes = await api<{ status: string }[]>("/inlay/changes");
+    const overview = await api<{ patterns_waiting: number; sources: { events_last_hour: number }[] }>("/console/overview");
+    const problems = await api<unknown[]>("/problems");
     const waiting = changes.filter((c) => ["proposed", "awaiting_approval"].includes(c.status)).length;
     const sending = overview.sources.filter((s) => s.events_last_hour > 0).length;
     const perHour = overview.sources.reduce((n, s) => n + s.events_last_hour, 0);
@@ -148,7 +162,7 @@ describe("the frame", () => {
     // Let the first answer of the open cases arrive: it only records what is there.
     await expect.poll(() => nav({ page } as Session).getByRole("link", { name: /^Cases/ }).textContent()).toMatch(/\d/);
     expect(await page.evaluate(() => (window as unknown as { __shown: unknown[] }).__shown)).toEqual([]);
-    platform.sql(
+    sql(
       "INSERT INTO cases (id, title, status, phase, about_id, opened_by, opened_at) VALUES (?, ?, 'open', 'triage', ?, 'link_watch', strftime('%Y-%m-%dT%H:%M:%SZ','now'))",
       "e2e-new-case", "Midrand PoP lost power", "site:midrand-pop",
     );
@@ -158,7 +172,7 @@ describe("the frame", () => {
     expect(await page.evaluate(() => (window as unknown as { __shown: unknown[] }).__shown)).toEqual([
       ["New case · Link and circuit watch", "Midrand PoP: Midrand PoP lost power"],
     ]);
-    platform.sql("DELETE FROM cases WHERE id = ?", "e2e-new-case");
+    sql("DELETE FROM cases WHERE id = ?", "e2e-new-case");
   }, 60_000);
 
   it("keeps the theme across a reload", async () => {
