@@ -1,7 +1,9 @@
 // "Where Vostrelane runs": this computer or a chosen server, and the server's health.
+import { useState } from "react";
 import { api } from "../../../shared/api/client";
 import { usePolling } from "../../../shared/api/usePolling";
 import { chosenServer, isLocal, surface } from "../../../shared/session/server";
+import { ServerDialog } from "../../gate/ServerDialog";
 
 function host(address: string): string {
   try {
@@ -11,7 +13,8 @@ function host(address: string): string {
   }
 }
 
-export function WhereBlock({ onChangeServer }: { onChangeServer?: () => void }) {
+export function WhereBlock() {
+  const [choosing, setChoosing] = useState(false);
   const health = usePolling((s) => api.health(s), [], 10_000);
   const desktop = surface() === "desktop";
   const local = isLocal();
@@ -33,10 +36,14 @@ export function WhereBlock({ onChangeServer }: { onChangeServer?: () => void }) 
       <h2>Where Vostrelane runs</h2>
       <p className="frame-muted">{subtitle}</p>
       <p>{local || !chosen ? (desktop ? "This computer" : window.location.host) : host(chosen)}</p>
-      {desktop && onChangeServer && (
-        <button type="button" onClick={onChangeServer}>
-          {local ? "Connect to an organisation or remote server" : "Change"}
-        </button>
+      {desktop && (
+        <>
+          <button type="button" onClick={() => setChoosing(true)}>
+            {local ? "Connect to an organisation or remote server" : "Change"}
+          </button>
+          {/* After a new server is chosen the page starts again against it. */}
+          <ServerDialog open={choosing} onClose={() => setChoosing(false)} onDone={() => window.location.reload()} />
+        </>
       )}
       <dl className="frame-rows">
         {rows.map(([label, value, good]) => (
