@@ -57,9 +57,15 @@ export function Sidebar({ groups, route, fragment, badges, folded, pinned, onFol
           </section>
         ))}
       </div>
-      <button type="button" className="frame-fold" onClick={onFold}>
-        {folded ? "Open the side bar" : "Fold the side bar"}
-      </button>
+      {folded ? (
+        <button type="button" className="frame-fold" title="Open the side bar" aria-label="Open the side bar" onClick={onFold}>
+          »
+        </button>
+      ) : (
+        <button type="button" className="frame-fold" onClick={onFold}>
+          Fold the side bar
+        </button>
+      )}
     </nav>
   );
 }
