@@ -1,9 +1,9 @@
 // The console-wide preferences in local storage: read with defaults, written and announced.
 export type PreferenceName = "theme" | "density" | "experience" | "lens" | "sidebar" | "assistantOpen" | "operator";
 
-type Spec = { key: string; allowed?: readonly string[]; fallback: string; event?: string };
+type Entry = { key: string; allowed?: readonly string[]; fallback: string; event?: string };
 
-export const PREFERENCES: Record<PreferenceName, Spec> = {
+export const PREFERENCES: Record<PreferenceName, Entry> = {
   theme: { key: "vostrelane.theme", allowed: ["dark", "light"], fallback: "dark" },
   density: { key: "vostrelane.density", allowed: ["compact", "comfortable"], fallback: "comfortable", event: "vostrelane:density" },
   experience: { key: "vostrelane.experience", allowed: ["simple", "engineer"], fallback: "engineer", event: "vostrelane:experience" },
@@ -42,19 +42,19 @@ export function writeRaw(key: string, value: string): void {
 const memory = new Map<string, string>();
 
 export function readPreference(name: PreferenceName): string {
-  const spec = PREFERENCES[name];
-  const stored = memory.get(spec.key) ?? readRaw(spec.key);
-  if (stored === null) return spec.fallback;
-  if (spec.allowed && !spec.allowed.includes(stored)) return spec.fallback;
+  const entry = PREFERENCES[name];
+  const stored = memory.get(entry.key) ?? readRaw(entry.key);
+  if (stored === null) return entry.fallback;
+  if (entry.allowed && !entry.allowed.includes(stored)) return entry.fallback;
   return stored;
 }
 
 export function writePreference(name: PreferenceName, value: string): void {
-  const spec = PREFERENCES[name];
-  memory.set(spec.key, value);
-  writeRaw(spec.key, value);
+  const entry = PREFERENCES[name];
+  memory.set(entry.key, value);
+  writeRaw(entry.key, value);
   applyToDocument(name, value);
-  if (spec.event) window.dispatchEvent(new CustomEvent(spec.event, { detail: value }));
+  if (entry.event) window.dispatchEvent(new CustomEvent(entry.event, { detail: value }));
   for (const listener of listeners) listener();
 }
 
