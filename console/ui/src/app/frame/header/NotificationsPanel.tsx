@@ -44,7 +44,7 @@ function QuestionRow({ question, onAnswered }: { question: Question; onAnswered:
 export function NotificationsPanel({ watches, questions, onChanged }: Props) {
   const [open, setOpen] = useState(false);
   const notes = watches?.notifications ?? [];
-  const unread = notes.filter((n) => !n.read).length;
+  const unread = watches?.unread ?? notes.filter((n) => !n.read).length;
   const asking = questions ?? [];
   const count = unread + asking.length;
 
