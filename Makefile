@@ -32,7 +32,7 @@ native-asan: bootstrap
 		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=ON -DVOSTRELANE_CPP_TESTS=OFF >/dev/null
 	@cmake --build build/native-asan -j $(JOBS)
 
-run: native
+run: native ui
 	@scripts/run
 
 test: test-native test-native-313 test-native-cpp test-native-asan test-platform test-ui test-ui-build test-e2e

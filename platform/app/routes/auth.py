@@ -297,6 +297,15 @@ def _passkeys_on(settings: AuthSettings) -> None:
         raise _refuse(403, "Passkeys are not used on this server.")
 
 
+def _signed_by(conn: sqlite3.Connection, body: PasskeyAnswer, request: Request, settings: AuthSettings) -> int:
+    """The account whose passkey answered a sign-in challenge; 401 when none did."""
+    try:
+        challenge = passkeys.take(conn, body.challenge_id, "sign-in")
+        return passkeys.verify_assertion(conn, challenge, body.credential, settings.rp_id, _origin(request))
+    except passkeys.PasskeyRefused as exc:
+        raise _refuse(401, str(exc)) from exc
+
+
 @router.post("/passkey/sign-in/options")
 def passkey_sign_in_options(settings: AuthSettings = Depends(auth_settings)) -> dict:
     _passkeys_on(settings)
@@ -309,11 +318,7 @@ def passkey_sign_in_options(settings: AuthSettings = Depends(auth_settings)) -> 
 def passkey_sign_in(body: PasskeyAnswer, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
     _passkeys_on(settings)
     with db.connect() as conn:
-        try:
-            challenge = passkeys.take(conn, body.challenge_id, "sign-in")
-            account_id = passkeys.verify_assertion(conn, challenge, body.credential, settings.rp_id, _origin(request))
-        except passkeys.PasskeyRefused as exc:
-            raise _refuse(401, str(exc)) from exc
+        account_id = _signed_by(conn, body, request, settings)
         return _session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface))
 
 
@@ -394,12 +399,7 @@ def passkey_reauth(
 ) -> Response:
     _passkeys_on(settings)
     with db.connect() as conn:
-        try:
-            challenge = passkeys.take(conn, body.challenge_id, "sign-in")
-            account_id = passkeys.verify_assertion(conn, challenge, body.credential, settings.rp_id, _origin(request))
-        except passkeys.PasskeyRefused as exc:
-            raise _refuse(401, str(exc)) from exc
-        if account_id != session.account_id:
+        if _signed_by(conn, body, request, settings) != session.account_id:
             raise _refuse(401, "Not confirmed: that passkey belongs to another account.")
         sessions.confirm(conn, session.id)
     return Response(status_code=204)

@@ -7,6 +7,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, expect } from "vitest";
 
 const REPO = resolve(__dirname, "../../..");
 const PYTHON = join(REPO, ".venv/bin/python");
@@ -144,4 +145,27 @@ export async function openBrowser(): Promise<Browser> {
 /** The session token the page keeps in its session storage. */
 export async function pageToken(page: Page): Promise<string> {
   return page.evaluate(() => JSON.parse(sessionStorage.getItem("vostrelane.session") ?? "{}").token as string);
+}
+
+export interface Stage {
+  platform: Platform;
+  browser: Browser;
+}
+
+/** One platform and one browser for a test file; every test fails on a policy violation or page error. */
+export function useStage(env: Record<string, string> = {}, prepare?: (stage: Stage) => Promise<void>): Stage {
+  const stage = {} as Stage;
+  beforeAll(async () => {
+    stage.platform = await startPlatform(env);
+    stage.browser = await openBrowser();
+    await prepare?.(stage);
+  });
+  afterAll(async () => {
+    await stage.browser?.close();
+    await stage.platform?.stop();
+  });
+  afterEach(() => {
+    expect(stage.browser.problems).toEqual([]);
+  });
+  return stage;
 }

@@ -1,14 +1,9 @@
 // Passkeys in a browser, with Chromium's virtual authenticator standing in
 // for the device's fingerprint, face or PIN.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { openBrowser, startPlatform, type Browser, type Platform } from "./harness";
+import { describe, expect, it } from "vitest";
+import { useStage } from "./harness";
 
-let platform: Platform;
-let browser: Browser;
-
-beforeAll(async () => {
-  platform = await startPlatform();
-  browser = await openBrowser();
+const stage = useStage({}, async ({ browser }) => {
   const cdp = await browser.context.newCDPSession(browser.page);
   await cdp.send("WebAuthn.enable");
   await cdp.send("WebAuthn.addVirtualAuthenticator", {
@@ -22,18 +17,11 @@ beforeAll(async () => {
     },
   });
 });
-afterAll(async () => {
-  await browser?.close();
-  await platform?.stop();
-});
-afterEach(() => {
-  expect(browser.problems).toEqual([]);
-});
 
 describe("passkeys", () => {
   it("creates the first account with a passkey, then signs in with it", async () => {
-    const { page } = browser;
-    await page.goto(platform.url + "/#/security"); // the frame shows the account there
+    const { page } = stage.browser;
+    await page.goto(stage.platform.url + "/#/security"); // the frame shows the account there
     await page.getByRole("heading", { name: "Welcome to Vostrelane" }).waitFor();
     expect(await page.getByLabel("Password").count()).toBe(0);
     await page.getByText("Where you are reached. It is not a secret and never your password.").waitFor();
@@ -48,5 +36,23 @@ describe("passkeys", () => {
     expect(await page.getByLabel("Email").count()).toBe(0);
     await page.getByRole("button", { name: "Sign in with a passkey" }).click();
     await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
+  });
+
+  it("confirms a weighty change with the passkey", async () => {
+    const { page } = stage.browser;
+    // Forget this session without ending it, and sign in again: now there are two.
+    await page.evaluate(() => sessionStorage.removeItem("vostrelane.session"));
+    await page.reload();
+    await page.getByRole("button", { name: "Sign in with a passkey" }).click();
+    await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
+    await page.locator("[data-session=other]").first().getByRole("button", { name: "End" }).click();
+    const dialog = page.getByRole("dialog", { name: "Confirm it is you" });
+    expect(await dialog.getByText(/^This change matters/).textContent()).toBe(
+      "This change matters, so unlock with your passkey first. It keeps someone at an unlocked screen from making it.",
+    );
+    expect(await dialog.getByText("or with your password").isVisible()).toBe(true);
+    await dialog.getByRole("button", { name: "Use my passkey" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await expect.poll(() => page.locator("[data-session=other]").count()).toBe(0);
   });
 });

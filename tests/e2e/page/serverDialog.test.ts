@@ -1,27 +1,14 @@
 // The server dialog from the error screen, and the desktop's start through
 // the shell's bridge (a stand-in bridge answers as the console would).
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { openBrowser, startPlatform, type Browser, type Platform } from "./harness";
+import { describe, expect, it } from "vitest";
+import { useStage } from "./harness";
 
-let platform: Platform;
-let browser: Browser;
-
-beforeAll(async () => {
-  platform = await startPlatform();
-  browser = await openBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await platform?.stop();
-});
-afterEach(() => {
-  expect(browser.problems).toEqual([]);
-});
+const stage = useStage();
 
 describe("choosing a server", () => {
   it("repairs, tests and uses an address typed in the dialog", async () => {
-    const { page } = browser;
-    await page.goto(platform.url);
+    const { page } = stage.browser;
+    await page.goto(stage.platform.url);
     await page.evaluate(() => localStorage.setItem("vostrelane.server", "http://127.0.0.1:9/"));
     await page.reload();
     await page.getByRole("heading", { name: "Cannot reach the server" }).waitFor();
@@ -37,20 +24,20 @@ describe("choosing a server", () => {
     await dialog.getByText("That address has no domain. It looks like https://vostrelane.example.com").waitFor();
     expect(await dialog.getByRole("button", { name: "Test" }).isDisabled()).toBe(true);
 
-    await field.fill(`LOCALHOST:${platform.port}/some/path?x=1`);
-    await dialog.getByText(`Will use http://localhost:${platform.port}`).waitFor();
+    await field.fill(`LOCALHOST:${stage.platform.port}/some/path?x=1`);
+    await dialog.getByText(`Will use http://localhost:${stage.platform.port}`).waitFor();
     await dialog.getByRole("button", { name: "Test" }).click();
     await dialog.getByRole("status").filter({ hasText: "Vostrelane answered. You can sign in." }).waitFor();
     await dialog.getByRole("button", { name: "Use this server" }).click();
     await page.getByRole("heading", { name: "Welcome to Vostrelane" }).waitFor();
-    expect(await page.evaluate(() => localStorage.getItem("vostrelane.server"))).toBe(`http://localhost:${platform.port}`);
-    expect(await page.locator(".gate-footer").textContent()).toBe(`localhost:${platform.port}`);
+    expect(await page.evaluate(() => localStorage.getItem("vostrelane.server"))).toBe(`http://localhost:${stage.platform.port}`);
+    expect(await page.locator(".gate-footer").textContent()).toBe(`localhost:${stage.platform.port}`);
   });
 });
 
 describe("on the desktop", () => {
   it("starts the local platform through the bridge, and tries again after a failure", async () => {
-    const page = await browser.context.newPage();
+    const page = await stage.browser.context.newPage();
     await page.addInitScript((address: string) => {
       let calls = 0;
       window.__VOSTRELANE_IPC__ = {
@@ -61,8 +48,8 @@ describe("on the desktop", () => {
           return new Promise((resolve) => setTimeout(() => resolve(`${address}/`), 300));
         },
       };
-    }, platform.url);
-    await page.goto(platform.url);
+    }, stage.platform.url);
+    await page.goto(stage.platform.url);
     await page.evaluate(() => localStorage.clear()); // the server chosen above
     await page.reload();
     await page.getByRole("heading", { name: "Vostrelane did not start" }).waitFor();

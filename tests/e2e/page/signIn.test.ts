@@ -1,25 +1,12 @@
 // A newcomer on a fresh server: the first account, signing out and in, a
 // wrong password, the workspace choice, and a session that ends on a 401.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { PASSWORD, openBrowser, pageToken, startPlatform, type Browser, type Platform } from "./harness";
+import { describe, expect, it } from "vitest";
+import { PASSWORD, pageToken, useStage } from "./harness";
 
-let platform: Platform;
-let browser: Browser;
-
-beforeAll(async () => {
-  platform = await startPlatform();
-  browser = await openBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await platform?.stop();
-});
-afterEach(() => {
-  expect(browser.problems).toEqual([]);
-});
+const stage = useStage();
 
 async function signInWithPassword(email: string, password = PASSWORD) {
-  const { page } = browser;
+  const { page } = stage.browser;
   await page.getByRole("heading", { name: "Welcome back" }).waitFor();
   if (await page.getByRole("button", { name: "Sign in with a password instead" }).isVisible()) {
     await page.getByRole("button", { name: "Sign in with a password instead" }).click();
@@ -31,8 +18,8 @@ async function signInWithPassword(email: string, password = PASSWORD) {
 
 describe("signing in with a password", () => {
   it("creates the first account, signs out and in again", async () => {
-    const { page } = browser;
-    await page.goto(platform.url + "/#/security"); // the frame shows the account there
+    const { page } = stage.browser;
+    await page.goto(stage.platform.url + "/#/security"); // the frame shows the account there
     await expect.poll(() => page.locator("h1").textContent()).toBe("Welcome to Vostrelane");
     await expect.poll(() => page.getByText("It runs on this computer").textContent()).toBe(
       "It runs on this computer, yours alone. Your name, your email and this device’s own unlock are all it needs.",
@@ -61,7 +48,7 @@ describe("signing in with a password", () => {
   });
 
   it("shows the refusal of a wrong password and empties the field", async () => {
-    const { page } = browser;
+    const { page } = stage.browser;
     await page.getByRole("button", { name: "Sign out" }).click();
     await signInWithPassword("thandi@isp.example", "not the right password");
     await page.getByRole("alert").filter({ hasText: "That email and password do not match an account here." }).waitFor();
@@ -71,17 +58,17 @@ describe("signing in with a password", () => {
   });
 
   it("ends the session with its reason when the server answers 401", async () => {
-    const { page } = browser;
+    const { page } = stage.browser;
     const token = await pageToken(page);
-    expect((await platform.api("/auth/sign-out", { body: {}, token })).status).toBe(204);
+    expect((await stage.platform.api("/auth/sign-out", { body: {}, token })).status).toBe(204);
     // The open-sessions list polls every 5 s; its next read is refused.
     await page.getByRole("alert").filter({ hasText: "Your session has ended. Sign in again." }).waitFor({ timeout: 15_000 });
     expect(await page.getByRole("heading", { name: "Welcome back" }).isVisible()).toBe(true);
   });
 
   it("lets an account in two workspaces choose one", async () => {
-    const { page } = browser;
-    platform.cli(["add-account", "sipho@isp.example", "Sipho Dlamini", "--workspace", "Sipho's own", "--personal", "--workspace", "Vostrelane"], `${PASSWORD}\n`);
+    const { page } = stage.browser;
+    stage.platform.cli(["add-account", "sipho@isp.example", "Sipho Dlamini", "--workspace", "Sipho's own", "--personal", "--workspace", "Vostrelane"], `${PASSWORD}\n`);
     await page.reload();
     await signInWithPassword("sipho@isp.example");
     await page.getByRole("heading", { name: "Which workspace?" }).waitFor();
@@ -97,8 +84,8 @@ describe("signing in with a password", () => {
 
 describe("confirming it is you", () => {
   it("asks before ending another session, and repeats the change once confirmed", async () => {
-    const { page } = browser;
-    const other = await platform.api("/auth/sign-in", { body: { username: "sipho@isp.example", password: PASSWORD, organisation: "Vostrelane", surface: "web" } });
+    const { page } = stage.browser;
+    const other = await stage.platform.api("/auth/sign-in", { body: { username: "sipho@isp.example", password: PASSWORD, organisation: "Vostrelane", surface: "web" } });
     expect(other.status).toBe(200);
     await page.reload();
     const otherRow = page.locator("[data-session=other]");

@@ -1,3 +1,4 @@
+// The gate on the desktop: local_start's answer decides where requests go.
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { jsonAnswer, scriptFetch } from "../../shared/api/testing";

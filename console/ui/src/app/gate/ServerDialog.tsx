@@ -1,8 +1,8 @@
 // Choosing another platform server: normalise what was typed, test it, use it.
-import { Dialog } from "radix-ui";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { chooseServer, chosenServer, surface } from "../../shared/session/server";
 import { clearSession } from "../../shared/session/sessionStore";
+import { Modal } from "../../shared/widgets/Modal";
 import { Field } from "./Field";
 import { probeHealth, type ProbeResult } from "./healthProbe";
 import { normaliseAddress } from "./normaliseAddress";
@@ -50,66 +50,61 @@ export function ServerDialog({ open, onClose, onDone }: { open: boolean; onClose
   const canUse = probeIsCurrent && probe.ready;
 
   return (
-    <Dialog.Root open={open} onOpenChange={(next) => !next && onClose()}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="dialog-overlay" />
-        <Dialog.Content className="dialog">
-          <Dialog.Title>Connect to an organisation or remote server</Dialog.Title>
-          <Dialog.Description>
-            Only if your organisation runs its own Vostrelane, or you use one hosted for you. Its administrator gives you
-            the address.
-          </Dialog.Description>
-          <form
-            onSubmit={(event) => {
-              event.preventDefault();
-              if (canUse) finish(normalised.address);
-              else void test();
-            }}
-          >
-            <Field
-              label="Server address"
-              type="text"
-              inputMode="url"
-              autoComplete="url"
-              spellCheck={false}
-              placeholder="vostrelane.example.com"
-              value={typed}
-              onChange={(event) => setTyped(event.target.value)}
-            />
-            {typed.trim() !== "" && normalised.problem && <p className="field-problem">{normalised.problem}</p>}
-            {normalised.address && normalised.repaired && <p className="field-hint">Will use {normalised.address}</p>}
-            {probeIsCurrent &&
-              (probe.ready ? (
-                <p className="probe-ok" role="status">
-                  {probe.text}
-                </p>
-              ) : (
-                <p className="probe-failed" role="alert">
-                  {probe.text}
-                </p>
-              ))}
-            <div className="gate-actions">
-              {canUse ? (
-                <button type="submit" className="primary">
-                  Use this server
-                </button>
-              ) : (
-                <button type="submit" className="primary" disabled={!normalised.address || testing}>
-                  Test
-                </button>
-              )}
-              {surface() === "desktop" && chosen !== null && (
-                <button type="button" onClick={() => finish(null)}>
-                  Use Vostrelane on this computer instead
-                </button>
-              )}
-              <button type="button" onClick={onClose}>
-                Cancel
-              </button>
-            </div>
-          </form>
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
+    <Modal
+      open={open}
+      onClose={onClose}
+      title="Connect to an organisation or remote server"
+      description="Only if your organisation runs its own Vostrelane, or you use one hosted for you. Its administrator gives you the address."
+    >
+      <form
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (canUse) finish(normalised.address);
+          else void test();
+        }}
+      >
+        <Field
+          label="Server address"
+          type="text"
+          inputMode="url"
+          autoComplete="url"
+          spellCheck={false}
+          placeholder="vostrelane.example.com"
+          value={typed}
+          onChange={(event) => setTyped(event.target.value)}
+        />
+        {typed.trim() !== "" && normalised.problem && <p className="field-problem">{normalised.problem}</p>}
+        {normalised.address && normalised.repaired && <p className="field-hint">Will use {normalised.address}</p>}
+        {probeIsCurrent &&
+          (probe.ready ? (
+            <p className="probe-ok" role="status">
+              {probe.text}
+            </p>
+          ) : (
+            <p className="probe-failed" role="alert">
+              {probe.text}
+            </p>
+          ))}
+        <div className="gate-actions">
+          {canUse ? (
+            <button type="submit" className="primary">
+              Use this server
+            </button>
+          ) : (
+            <button type="submit" className="primary" disabled={!normalised.address || testing}>
+              Test
+            </button>
+          )}
+          {surface() === "desktop" && chosen !== null && (
+            <button type="button" onClick={() => finish(null)}>
+              Use Vostrelane on this computer instead
+            </button>
+          )}
+          <button type="button" onClick={onClose}>
+            Cancel
+          </button>
+        </div>
+      </form>
+    </Modal>
   );
 }

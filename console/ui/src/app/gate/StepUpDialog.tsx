@@ -1,10 +1,10 @@
 // "Confirm it is you": the person confirms with a passkey or password before
 // a weighty change; the request layer then repeats the change once.
-import { Dialog } from "radix-ui";
 import { useEffect, useState, type FormEvent } from "react";
 import { api } from "../../shared/api/client";
 import { PasskeyError, assertPasskey, canUsePasskeys } from "../../shared/session/passkeys";
 import { useAccount, usePendingStepUp } from "../../shared/session/useStores";
+import { Modal } from "../../shared/widgets/Modal";
 import { Field } from "./Field";
 
 export function StepUpDialog() {
@@ -55,43 +55,39 @@ export function StepUpDialog() {
   };
 
   return (
-    <Dialog.Root open onOpenChange={(open) => !open && pending.cancel()}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="dialog-overlay" />
-        <Dialog.Content className="dialog">
-          <Dialog.Title>Confirm it is you</Dialog.Title>
-          <Dialog.Description>
-            This change matters, so {how} first. It keeps someone at an unlocked screen from making it.
-          </Dialog.Description>
-          {passkeys && (
-            <button type="button" className="primary" disabled={busy} onClick={() => void withPasskey()}>
-              Use my passkey
-            </button>
-          )}
-          <form onSubmit={withPassword}>
-            {passkeys && <p className="divider">or with your password</p>}
-            <Field label="Your password" type="password" autoComplete="current-password" value={password} onChange={(e) => setPassword(e.target.value)} />
-            {enrolled && (
-              <Field
-                label="Code from your app, or a recovery code"
-                type="text"
-                autoComplete="one-time-code"
-                value={secondFactor}
-                onChange={(e) => setSecondFactor(e.target.value)}
-              />
-            )}
-            {error && <p className="form-error" role="alert">{error}</p>}
-            <div className="gate-actions">
-              <button type="submit" className="primary" disabled={busy || !password}>
-                Confirm
-              </button>
-              <button type="button" onClick={() => pending.cancel()}>
-                Cancel
-              </button>
-            </div>
-          </form>
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
+    <Modal
+      open
+      onClose={() => pending.cancel()}
+      title="Confirm it is you"
+      description={`This change matters, so ${how} first. It keeps someone at an unlocked screen from making it.`}
+    >
+      {passkeys && (
+        <button type="button" className="primary" disabled={busy} onClick={() => void withPasskey()}>
+          Use my passkey
+        </button>
+      )}
+      <form onSubmit={withPassword}>
+        {passkeys && <p className="divider">or with your password</p>}
+        <Field label="Your password" type="password" autoComplete="current-password" value={password} onChange={(e) => setPassword(e.target.value)} />
+        {enrolled && (
+          <Field
+            label="Code from your app, or a recovery code"
+            type="text"
+            autoComplete="one-time-code"
+            value={secondFactor}
+            onChange={(e) => setSecondFactor(e.target.value)}
+          />
+        )}
+        {error && <p className="form-error" role="alert">{error}</p>}
+        <div className="gate-actions">
+          <button type="submit" className="primary" disabled={busy || !password}>
+            Confirm
+          </button>
+          <button type="button" onClick={() => pending.cancel()}>
+            Cancel
+          </button>
+        </div>
+      </form>
+    </Modal>
   );
 }

@@ -1,3 +1,4 @@
+// The health probe's verdicts and texts for each kind of answer.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { htmlAnswer, jsonAnswer, scriptFetch } from "../../shared/api/testing";
 import { probeHealth } from "./healthProbe";

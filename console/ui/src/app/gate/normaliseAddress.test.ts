@@ -1,3 +1,4 @@
+// Server addresses as people type them, and the origin each becomes.
 import { describe, expect, it } from "vitest";
 import { normaliseAddress } from "./normaliseAddress";
 

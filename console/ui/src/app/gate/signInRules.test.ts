@@ -1,3 +1,4 @@
+// When the sign-in form may be sent, and how it shows emails and setup codes.
 import { describe, expect, it } from "vitest";
 import type { AuthConfig } from "../../shared/types/session";
 import { canSubmit, formShape, formatSetupCode, isValidEmail, type FormValues } from "./signInRules";

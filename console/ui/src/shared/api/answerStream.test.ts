@@ -1,3 +1,4 @@
+// The assistant's answer stream: split lines and characters, errors, a cut-off answer.
 import { describe, expect, it, vi } from "vitest";
 import { ApiError } from "./ApiError";
 import { readAnswerLines } from "./answerStream";

@@ -1,3 +1,4 @@
+// The request layer: error mapping, headers, 401s, operator attribution, step-up, encoded paths.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearSession, getSession, resetSessionStoreForTests, setSession, signOutReason } from "../session/sessionStore";
 import { pendingStepUp } from "../session/stepUp";

@@ -1,3 +1,4 @@
+// The polling helper: last good data kept, no polls while hidden, fresh state for new inputs.
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { usePolling, type Polled } from "./usePolling";

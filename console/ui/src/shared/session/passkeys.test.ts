@@ -1,3 +1,4 @@
+// Passkey JSON by hand, and the label a new passkey gets.
 import { describe, expect, it } from "vitest";
 import { credentialJson, fromBase64Url, passkeyLabel, requestOptions, toBase64Url } from "./passkeys";
 

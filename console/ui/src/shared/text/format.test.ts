@@ -1,3 +1,4 @@
+// The text helpers, case by case.
 import { describe, expect, it } from "vitest";
 import { clockTime, dayAndMonth, humanise, money, pluralCount, principal, relativeTime, shortDuration, shortId } from "./format";
 

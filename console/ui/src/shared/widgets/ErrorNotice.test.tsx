@@ -1,3 +1,4 @@
+// The error box's headline and Retry by status.
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/ApiError";

@@ -1,3 +1,4 @@
+// Hold-to-confirm acts only after the full hold.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { HoldToConfirm } from "./HoldToConfirm";

@@ -1,3 +1,4 @@
+// The pager's text and the sortable table's order.
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
