@@ -8,7 +8,7 @@ ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-na
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
-	test-native-cpp test-native-fuzz test-platform ui test-ui test-e2e bench clean console test-console
+	test-native-cpp test-native-fuzz test-platform ui test-ui test-ui-build test-e2e bench clean console test-console
 
 all: native
 
@@ -36,7 +36,7 @@ native-asan: bootstrap
 run: console
 	@scripts/run
 
-test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-e2e \
+test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-ui-build test-e2e \
 	test-console
 
 test-native: native
@@ -67,6 +67,10 @@ ui: bootstrap
 
 test-ui: bootstrap
 	cd console/ui && npx vitest run
+
+# The build holds only files of the kinds the console's asset table embeds.
+test-ui-build: ui
+	node console/ui/scripts/check-build.mjs
 
 test-e2e: native ui
 	cd console/ui && npx vitest run --config vitest.e2e.config.ts

@@ -21,7 +21,7 @@ const stage = useStage({}, async ({ browser }) => {
 describe("passkeys", () => {
   it("creates the first account with a passkey, then signs in with it", async () => {
     const { page } = stage.browser;
-    await page.goto(stage.platform.url);
+    await page.goto(stage.platform.url + "/#/security"); // the frame shows the account there
     await page.getByRole("heading", { name: "Welcome to Vostrelane" }).waitFor();
     expect(await page.getByLabel("Password").count()).toBe(0);
     await page.getByText("Where you are reached. It is not a secret and never your password.").waitFor();

@@ -27,7 +27,7 @@ function mailedCode(): string {
 describe("a remote server", () => {
   it("sets up its first account with the setup code", async () => {
     const { page } = stage.browser;
-    await page.goto(stage.platform.url);
+    await page.goto(stage.platform.url + "/#/security"); // the frame shows the account there
     await page.getByRole("heading", { name: "Create your account" }).waitFor();
     expect(await page.getByText("Nobody has set up this server yet: the first account is its administrator.").isVisible()).toBe(true);
     await page.getByLabel("Your name").fill("Thandi Mokoena");

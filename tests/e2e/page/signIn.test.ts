@@ -19,7 +19,7 @@ async function signInWithPassword(email: string, password = PASSWORD) {
 describe("signing in with a password", () => {
   it("creates the first account, signs out and in again", async () => {
     const { page } = stage.browser;
-    await page.goto(stage.platform.url);
+    await page.goto(stage.platform.url + "/#/security"); // the frame shows the account there
     await expect.poll(() => page.locator("h1").textContent()).toBe("Welcome to Vostrelane");
     await expect.poll(() => page.getByText("It runs on this computer").textContent()).toBe(
       "It runs on this computer, yours alone. Your name, your email and this device’s own unlock are all it needs.",

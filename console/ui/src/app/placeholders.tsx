@@ -20,7 +20,7 @@ interface OpenSession {
 }
 
 /** The person's open sessions; ending another one is a weighty change. */
-function OpenSessions() {
+export function OpenSessions() {
   const polled = usePolling((signal) => api.mySessions<{ sessions: OpenSession[] }>(signal));
   const [failure, setFailure] = useState<unknown>(null);
   if (polled.loading) return <LoadingLine />;
