@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "asset_table.hpp"
+#include "perfect_hash.hpp"
 
 namespace fs = std::filesystem;
 using vostrelane::asset_hash;
@@ -44,40 +45,6 @@ std::string compress(const std::string& bytes) {
     }
     out.resize(size);
     return out;
-}
-
-// Hash and displace: buckets by descending size each get the first seed that
-// puts all their keys into free, distinct slots.
-std::pair<std::vector<std::uint32_t>, std::vector<int>> perfect_hash(const std::vector<Input>& inputs) {
-    const std::size_t n = inputs.size();
-    std::vector<std::vector<int>> buckets(n);
-    for (int i = 0; i < static_cast<int>(n); ++i) buckets[asset_hash(inputs[i].key, 0) % n].push_back(i);
-    std::vector<int> order(n);
-    for (std::size_t b = 0; b < n; ++b) order[b] = static_cast<int>(b);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return buckets[a].size() > buckets[b].size(); });
-
-    std::vector<std::uint32_t> seeds(n, 0);
-    std::vector<int> slot_owner(n, -1);
-    for (const int bucket : order) {
-        if (buckets[bucket].empty()) continue;
-        for (std::uint32_t seed = 1;; ++seed) {
-            std::vector<std::size_t> slots;
-            bool fits = true;
-            for (const int i : buckets[bucket]) {
-                const auto slot = asset_hash(inputs[i].key, seed) % n;
-                if (slot_owner[slot] != -1 || std::find(slots.begin(), slots.end(), slot) != slots.end()) {
-                    fits = false;
-                    break;
-                }
-                slots.push_back(slot);
-            }
-            if (!fits) continue;
-            for (std::size_t k = 0; k < slots.size(); ++k) slot_owner[slots[k]] = buckets[bucket][k];
-            seeds[bucket] = seed;
-            break;
-        }
-    }
-    return {seeds, slot_owner};
 }
 
 std::string cpp_string(const std::string& text) {
@@ -116,7 +83,9 @@ int main(int argc, char** argv) {
         input.offset = static_cast<std::uint32_t>(blob.size());
         blob += input.compressed;
     }
-    const auto [seeds, slot_owner] = perfect_hash(inputs);
+    std::vector<std::string> keys;
+    for (const auto& input : inputs) keys.push_back(input.key);
+    const auto [seeds, slot_owner] = vostrelane::perfect_hash(keys);
 
     std::ofstream(out / "page_assets.bin", std::ios::binary) << blob;
     std::ofstream(out / "page_assets.S")

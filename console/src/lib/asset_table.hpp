@@ -8,8 +8,9 @@
 
 namespace vostrelane {
 
-// FNV-1a over the seed's bytes and then the key's: the generator and the
-// lookup share this one function.
+// FNV-1a over the seed's bytes and then the key's, finished with a 32-bit
+// avalanche so that the low bits (which FNV-1a leaves poorly mixed) depend on
+// every byte. The generator and the lookup share this one function.
 constexpr std::uint32_t asset_hash(std::string_view key, std::uint32_t seed) {
     std::uint32_t hash = 2166136261u;
     for (int shift = 0; shift < 32; shift += 8) {
@@ -20,6 +21,11 @@ constexpr std::uint32_t asset_hash(std::string_view key, std::uint32_t seed) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 16777619u;
     }
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    hash *= 0xc2b2ae35u;
+    hash ^= hash >> 16;
     return hash;
 }
 
