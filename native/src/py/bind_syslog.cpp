@@ -1,0 +1,112 @@
+// Python entry point of the syslog parser.
+#include <algorithm>
+#include <array>
+
+#include "py/args.hpp"
+#include "py/registry.hpp"
+#include "syslog/syslog.hpp"
+
+namespace vn::py {
+namespace {
+
+// The record's keys, in the order the dict carries them.
+constexpr std::array<const char*, 12> kKeys{"raw",     "format",  "facility", "severity", "device_time", "hostname",
+                                            "app",     "message", "topics",   "procid",   "msgid",
+                                            "structured_data"};
+
+// A record with every key set to None, made once per process and only ever
+// copied: a copy shares the template's key table, so filling it in neither
+// hashes a key nor grows the table. Only this file sees the template.
+PyObject* record_template() {
+  static PyObject* const made = [] {
+    PyObject* d = PyDict_New();
+    for (const char* key : kKeys)
+      if (d && PyDict_SetItemString(d, key, Py_None) < 0) Py_CLEAR(d);
+    return d;
+  }();
+  if (!made) raise(PyExc_MemoryError, "the syslog record could not be made");
+  return made;
+}
+
+// The template's keys in order, borrowed from it.
+PyObject* const* key_objects() {
+  static const std::array<PyObject*, 12> keys = [] {
+    std::array<PyObject*, 12> k{};
+    Py_ssize_t pos = 0;
+    PyObject* value = nullptr;
+    for (auto& key : k) PyDict_Next(record_template(), &pos, &key, &value);
+    return k;
+  }();
+  return keys.data();
+}
+
+// The line as the caller gave it: parts of an ASCII line are cut from the
+// str itself, which spares decoding them again.
+struct Source {
+  PyObject* str;
+  std::string_view utf8;
+  bool ascii;
+
+  PyObject* part(std::string_view v) const {
+    if (!ascii || v.size() == utf8.size()) return new_text(v);  // a whole line is copied, never shared
+    const auto start = static_cast<Py_ssize_t>(v.data() - utf8.data());
+    return check(PyUnicode_Substring(str, start, start + static_cast<Py_ssize_t>(v.size())));
+  }
+  PyObject* part(const std::optional<std::string_view>& v) const { return v ? part(*v) : new_none(); }
+};
+
+PyObject* optional_int(const std::optional<int>& n) { return n ? new_int(*n) : new_none(); }
+
+PyObject* topics_list(const Source& src, const std::optional<std::string_view>& topics) {
+  if (!topics) return new_none();
+  const std::string_view all = *topics;
+  Ref list(check(PyList_New(0)));
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(all.find(',', start), all.size());
+    Ref topic(src.part(all.substr(start, comma - start)));
+    check(PyList_Append(list.get(), topic.get()));
+    if (comma == all.size()) return list.release();
+    start = comma + 1;
+  }
+}
+
+PyObject* record(const Source& src, const syslog::Line& line) {
+  PyObject* const* keys = key_objects();
+  Ref out(check(PyDict_Copy(record_template())));
+  // The copy holds None everywhere: only present values are set.
+  const auto put = [&](int i, PyObject* value) {
+    Ref v(value);
+    if (value != Py_None) check(PyDict_SetItem(out.get(), keys[i], v.get()));
+  };
+  put(0, src.part(line.raw));
+  put(1, new_text(syslog::format_name(line.format)));
+  put(2, optional_int(line.facility));
+  put(3, line.severity ? new_text(syslog::severity_name(*line.severity)) : new_none());
+  put(4, src.part(line.device_time));
+  put(5, src.part(line.hostname));
+  put(6, src.part(line.app));
+  put(7, src.part(line.message));
+  put(8, topics_list(src, line.topics));
+  put(9, src.part(line.procid));
+  put(10, src.part(line.msgid));
+  put(11, src.part(line.structured_data));
+  return out.release();
+}
+
+PyObject* syslog_parse(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+  static const Signature sig("syslog_parse", {"raw"}, 1);
+  return guarded([&] {
+    Args a(sig, args, kwargs);
+    const Source src{a[0], text(a[0], "raw"), false};
+    const Source line{src.str, src.utf8, static_cast<std::size_t>(PyUnicode_GetLength(src.str)) == src.utf8.size()};
+    return record(line, syslog::parse(line.utf8));
+  });
+}
+
+const bool registered = add_function(
+    Slot::syslog_parse, method("syslog_parse", syslog_parse,
+                               "syslog_parse(raw)\n--\n\n"
+                               "Parse one syslog line. Returns the fields of `app.collector.syslog.SyslogLine`."));
+
+}  // namespace
+}  // namespace vn::py
