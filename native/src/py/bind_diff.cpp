@@ -1,0 +1,88 @@
+// Python entry point of the configuration diff.
+#include "diff/config_diff.hpp"
+#include "py/args.hpp"
+#include "py/diff_rows.hpp"
+#include "py/registry.hpp"
+
+namespace vn::py {
+namespace {
+
+void set(PyObject* d, const char* key, PyObject* value) {
+  Ref v(value);
+  check(PyDict_SetItemString(d, key, v.get()));
+}
+
+PyObject* optional_text(const std::optional<std::string_view>& s) { return s ? new_text(*s) : new_none(); }
+PyObject* optional_pos(const std::optional<std::size_t>& p) {
+  return p ? new_int(static_cast<int64_t>(*p)) : new_none();
+}
+
+PyObject* record(diff::Row row) {
+  Ref out(check(PyDict_New()));
+  for (const auto& f : row) {
+    Ref name(new_text(f.name));
+    Ref value(new_text(f.value));
+    check(PyDict_SetItem(out.get(), name.get(), value.get()));
+  }
+  return out.release();
+}
+
+PyObject* change_dict(const diff::Change& c) {
+  Ref out(check(PyDict_New()));
+  set(out.get(), "op", new_text(diff::op_name(c.op)));
+  set(out.get(), "id", new_text(c.id));
+  set(out.get(), "before_pos", optional_pos(c.before_pos));
+  set(out.get(), "after_pos", optional_pos(c.after_pos));
+  set(out.get(), "moved", new_bool(c.moved));
+  Ref fields(check(PyList_New(0)));
+  for (const auto& f : c.fields) {
+    Ref entry(check(PyDict_New()));
+    set(entry.get(), "field", new_text(f.field));
+    set(entry.get(), "before", optional_text(f.before));
+    set(entry.get(), "after", optional_text(f.after));
+    check(PyList_Append(fields.get(), entry.get()));
+  }
+  set(out.get(), "fields", fields.release());
+  set(out.get(), "record", record(c.record));
+  return out.release();
+}
+
+diff::IgnoreSet ignore_set(PyObject* o) {
+  diff::IgnoreSet out;
+  // Omitted, or the Ellipsis that introspection shows as the default: none.
+  if (o == nullptr || o == Py_Ellipsis) return out;
+  for (auto& name : list_of(o, "ignore", text_item)) out.insert(std::move(name));
+  return out;
+}
+
+PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+  static const Signature sig("config_diff", {"before", "after", "ordered", "key", "ignore"}, 3);
+  return guarded([&] {
+    Args a(sig, args, kwargs);
+    a_list(a[0], "before");
+    a_list(a[1], "after");
+    const bool ordered = truth(a[2], "ordered");
+    const std::string key = a[3] ? std::string(text(a[3], "key")) : std::string(".id");
+    const auto ignore = ignore_set(a[4]);
+    const DiffRows before(a[0], "before");
+    const DiffRows after(a[1], "after");
+    const auto changes = diff::config_diff(before.rows(), after.rows(), ordered, key, ignore);
+    Ref out(check(PyList_New(0)));
+    for (const auto& c : changes) {
+      Ref item(change_dict(c));
+      check(PyList_Append(out.get(), item.get()));
+    }
+    return out.release();
+  });
+}
+
+const bool registered = add_function(
+    Slot::config_diff,
+    method("config_diff", config_diff,
+           "config_diff(before, after, ordered, key=\".id\", ignore=...)\n--\n\n"
+           "What changed in one device menu between two readings. Each change is a dict:\n"
+           "{op: added|removed|changed|moved, id, before_pos, after_pos, moved, fields: [{field, before,\n"
+           "after}], record}."));
+
+}  // namespace
+}  // namespace vn::py
