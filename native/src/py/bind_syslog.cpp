@@ -48,7 +48,9 @@ struct Source {
   bool ascii;
 
   PyObject* part(std::string_view v) const {
-    if (!ascii || v.size() == utf8.size()) return new_text(v);  // a whole line is copied, never shared
+    // A whole line is copied, never shared; an empty part may point anywhere.
+    const bool inside = v.data() >= utf8.data() && v.data() + v.size() <= utf8.data() + utf8.size();
+    if (!ascii || !inside || v.empty() || v.size() == utf8.size()) return new_text(v);
     const auto start = static_cast<Py_ssize_t>(v.data() - utf8.data());
     return check(PyUnicode_Substring(str, start, start + static_cast<Py_ssize_t>(v.size())));
   }
