@@ -44,6 +44,31 @@ using IgnoreSet = std::set<std::string, std::less<>>;
 std::vector<Change> config_diff(std::span<const Row> before, std::span<const Row> after, bool ordered,
                                 std::string_view key, const IgnoreSet& ignore);
 
+// The steps of config_diff, for callers that read rows only when needed.
+
+// The row's `key` field, else its "name", else "#" and its position.
+std::string identity(Row row, std::size_t position, std::string_view key);
+
+struct Matching {
+  std::vector<std::size_t> removed;  // before positions
+  struct Pair {
+    std::size_t before;
+    std::size_t after;
+    bool moved;  // left the stable order (ordered menus only)
+  };
+  std::vector<Pair> pairs;         // in after order
+  std::vector<std::size_t> added;  // after positions
+};
+Matching match_rows(std::span<const std::string_view> before_ids, std::span<const std::string_view> after_ids,
+                    bool ordered);
+
+// One entry per differing, not ignored field, in name order.
+std::vector<FieldChange> field_changes(Row before, Row after, const IgnoreSet& ignore);
+// Every not ignored field, on the before or the after side.
+std::vector<FieldChange> every_field(Row row, const IgnoreSet& ignore, bool as_before);
+// Position order; at one position a removal first.
+void sort_changes(std::vector<Change>& changes);
+
 // Sorts a row's fields by name; where a name repeats, the last one stays.
 std::size_t normalise_row(Field* fields, std::size_t count);
 

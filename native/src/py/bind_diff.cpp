@@ -1,6 +1,7 @@
 // Python entry point of the configuration diff.
 #include "diff/config_diff.hpp"
 #include "py/args.hpp"
+#include "py/diff_plain.hpp"
 #include "py/diff_rows.hpp"
 #include "py/registry.hpp"
 
@@ -55,6 +56,44 @@ diff::IgnoreSet ignore_set(PyObject* o) {
   return out;
 }
 
+PyObject* result(const std::vector<diff::Change>& changes) {
+  Ref out(check(PyList_New(0)));
+  for (const auto& c : changes) {
+    Ref item(change_dict(c));
+    check(PyList_Append(out.get(), item.get()));
+  }
+  return out.release();
+}
+
+// Rows that need no conversion: only the rows a change reports are read whole.
+std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool ordered,
+                                     const diff::IgnoreSet& ignore) {
+  using diff::Op;
+  const auto m = diff::match_rows(before.ids(), after.ids(), ordered);
+  std::vector<diff::Change> changes;
+  for (const std::size_t i : m.removed) {
+    const auto row = before.row(i);
+    changes.push_back({Op::removed, std::string(before.ids()[i]), i, std::nullopt, false,
+                       diff::every_field(row, ignore, true), row});
+  }
+  for (const auto& p : m.pairs) {
+    std::vector<diff::FieldChange> fields;
+    if (!same_plain_rows(before.object(p.before), after.object(p.after), "after"))
+      fields = diff::field_changes(before.row(p.before), after.row(p.after), ignore);
+    if (fields.empty() && !p.moved) continue;
+    const Op op = fields.empty() ? Op::moved : Op::changed;
+    changes.push_back({op, std::string(after.ids()[p.after]), p.before, p.after, p.moved, std::move(fields),
+                       after.row(p.after)});
+  }
+  for (const std::size_t j : m.added) {
+    const auto row = after.row(j);
+    changes.push_back({Op::added, std::string(after.ids()[j]), std::nullopt, j, false,
+                       diff::every_field(row, ignore, false), row});
+  }
+  diff::sort_changes(changes);
+  return changes;
+}
+
 PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
   static const Signature sig("config_diff", {"before", "after", "ordered", "key", "ignore"}, 3);
   return guarded([&] {
@@ -64,15 +103,17 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     const bool ordered = truth(a[2], "ordered");
     const std::string key = a[3] ? std::string(text(a[3], "key")) : std::string(".id");
     const auto ignore = ignore_set(a[4]);
+
+    Ref key_object(new_text(key));  // an exact str, whatever the caller passed
+    Ref name_object(new_text("name"));
+    PlainRows plain_before, plain_after;
+    if (plain_before.read(a[0], "before", key_object.get(), name_object.get()) &&
+        plain_after.read(a[1], "after", key_object.get(), name_object.get()))
+      return result(plain_diff(plain_before, plain_after, ordered, ignore));
+
     const DiffRows before(a[0], "before");
     const DiffRows after(a[1], "after");
-    const auto changes = diff::config_diff(before.rows(), after.rows(), ordered, key, ignore);
-    Ref out(check(PyList_New(0)));
-    for (const auto& c : changes) {
-      Ref item(change_dict(c));
-      check(PyList_Append(out.get(), item.get()));
-    }
-    return out.release();
+    return result(diff::config_diff(before.rows(), after.rows(), ordered, key, ignore));
   });
 }
 

@@ -1,6 +1,7 @@
 // Python entry point of the syslog parser.
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "py/args.hpp"
 #include "py/registry.hpp"
@@ -57,6 +58,22 @@ struct Source {
   PyObject* part(const std::optional<std::string_view>& v) const { return v ? part(*v) : new_none(); }
 };
 
+// The format and severity names, a dozen fixed words: made once and shared,
+// as the literals of a Python parser would be (str objects are immutable).
+PyObject* name_object(std::string_view name) {
+  static const std::array<std::string_view, 12> kNames{"rfc5424", "rfc3164", "routeros", "unparsed",
+                                                       "emerg",   "alert",   "crit",     "err",
+                                                       "warning", "notice",  "info",     "debug"};
+  static const std::array<PyObject*, 12> objects = [] {
+    std::array<PyObject*, 12> o{};
+    for (std::size_t i = 0; i < o.size(); ++i) o[i] = PyUnicode_InternFromString(std::string(kNames[i]).c_str());
+    return o;
+  }();
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    if (kNames[i] == name && objects[i]) return Py_NewRef(objects[i]);
+  return new_text(name);
+}
+
 PyObject* optional_int(const std::optional<int>& n) { return n ? new_int(*n) : new_none(); }
 
 PyObject* topics_list(const Source& src, const std::optional<std::string_view>& topics) {
@@ -81,9 +98,9 @@ PyObject* record(const Source& src, const syslog::Line& line) {
     if (value != Py_None) check(PyDict_SetItem(out.get(), keys[i], v.get()));
   };
   put(0, src.part(line.raw));
-  put(1, new_text(syslog::format_name(line.format)));
+  put(1, name_object(syslog::format_name(line.format)));
   put(2, optional_int(line.facility));
-  put(3, line.severity ? new_text(syslog::severity_name(*line.severity)) : new_none());
+  put(3, line.severity ? name_object(syslog::severity_name(*line.severity)) : new_none());
   put(4, src.part(line.device_time));
   put(5, src.part(line.hostname));
   put(6, src.part(line.app));
@@ -95,20 +112,38 @@ PyObject* record(const Source& src, const syslog::Line& line) {
   return out.release();
 }
 
-PyObject* syslog_parse(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* parse_line(PyObject* raw) {
+  const Source src{raw, text(raw, "raw"), false};
+  const Source line{raw, src.utf8, static_cast<std::size_t>(PyUnicode_GetLength(raw)) == src.utf8.size()};
+  return record(line, syslog::parse(line.utf8));
+}
+
+// Called once a line, so it takes the vector call: one positional argument
+// is read directly, anything else goes through the usual argument parser.
+PyObject* syslog_parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
   static const Signature sig("syslog_parse", {"raw"}, 1);
   return guarded([&] {
-    Args a(sig, args, kwargs);
-    const Source src{a[0], text(a[0], "raw"), false};
-    const Source line{src.str, src.utf8, static_cast<std::size_t>(PyUnicode_GetLength(src.str)) == src.utf8.size()};
-    return record(line, syslog::parse(line.utf8));
+    if (nargs == 1 && kwnames == nullptr) return parse_line(args[0]);
+    Ref positional(check(PyTuple_New(nargs)));
+    for (Py_ssize_t i = 0; i < nargs; ++i) check(PyTuple_SetItem(positional.get(), i, Py_NewRef(args[i])));
+    Ref keywords;
+    if (kwnames) {
+      keywords = Ref(check(PyDict_New()));
+      for (Py_ssize_t i = 0; i < PyTuple_Size(kwnames); ++i)
+        check(PyDict_SetItem(keywords.get(), PyTuple_GetItem(kwnames, i), args[nargs + i]));
+    }
+    Args a(sig, positional.get(), keywords.get());
+    return parse_line(a[0]);
   });
 }
 
+using FastEntry = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
 const bool registered = add_function(
-    Slot::syslog_parse, method("syslog_parse", syslog_parse,
-                               "syslog_parse(raw)\n--\n\n"
-                               "Parse one syslog line. Returns the fields of `app.collector.syslog.SyslogLine`."));
+    Slot::syslog_parse,
+    {"syslog_parse", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(static_cast<FastEntry>(syslog_parse))),
+     METH_FASTCALL | METH_KEYWORDS,
+     "syslog_parse(raw)\n--\n\n"
+     "Parse one syslog line. Returns the fields of `app.collector.syslog.SyslogLine`."});
 
 }  // namespace
 }  // namespace vn::py

@@ -56,12 +56,28 @@ bool rfc5424(std::string_view rest, Line& line) {
   return true;
 }
 
+// Whether `c` can start a topic ([a-z0-9-]); other lines skip the match.
+bool may_start_topics(std::string_view text) {
+  if (text.empty()) return false;
+  const char c = text[0];
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// Whether the text can start a time stamp: [A-Z], or a decimal digit, which
+// may be any Unicode one (so every byte beyond ASCII goes to the match).
+bool may_start_time(std::string_view text) {
+  if (text.empty()) return false;
+  const auto c = static_cast<unsigned char>(text[0]);
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+}
+
 bool routeros(std::string_view text, Line& line) {
-  std::array<re2::StringPiece, 2> g;
+  if (!may_start_topics(text)) return false;
+  std::array<re2::StringPiece, 1> g;  // the topics and their closing space
   std::size_t end = 0;
   if (!match_head(topics_pattern(), text, g, end)) return false;
   line.format = Format::routeros;
-  line.topics = view(g[1]);
+  line.topics = text.substr(0, end - 1);
   line.app = line.topics->substr(0, line.topics->find(','));
   line.message = text.substr(end);
   return true;
@@ -81,11 +97,14 @@ void tagged(std::string_view rest, Line& line) {
 }
 
 bool rfc3164(std::string_view rest, Line& line) {
-  std::array<re2::StringPiece, 3> g;
+  if (!may_start_time(rest)) return false;
+  std::array<re2::StringPiece, 2> g;  // the head, the time stamp
   std::size_t end = 0;
   if (!match_head(rfc3164_pattern(), rest, g, end)) return false;
+  // The host lies between the time stamp's closing space and the head's.
+  const std::size_t host_start = static_cast<std::size_t>(g[1].end() - rest.data()) + 1;
   line.device_time = view(g[1]);
-  line.hostname = view(g[2]);
+  line.hostname = rest.substr(host_start, end - 1 - host_start);
   const std::string_view after = rest.substr(end);
   if (!routeros(after, line)) tagged(after, line);
   return true;
