@@ -23,17 +23,44 @@ bool plain_ascii_word(const char* p) noexcept {
   return (high | low | del) == 0;
 }
 
+// Lead bytes of the multi-byte characters that can be invisible (U+0080 to
+// U+00BF, U+034F, U+061C, U+1xxx, U+2xxx, U+3164, U+FExx to U+FFxx, plane
+// 14); every other character is stepped over by its length alone.
+constexpr bool may_be_invisible(unsigned char lead) noexcept {
+  switch (lead) {
+    case 0xC2: case 0xCD: case 0xD8: case 0xE1: case 0xE2: case 0xE3: case 0xEF: case 0xF3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::size_t sequence_length(unsigned char lead) noexcept {
+  return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Calls `on(code point, start, end)` for each character that may be
+// invisible; the text is well-formed UTF-8 (it comes from a str).
 template <class OnCharacter>
 void walk(std::string_view text, OnCharacter&& on) {
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (pos + 8 <= text.size() && plain_ascii_word(text.data() + pos)) {
+  const std::size_t size = text.size();
+  while (pos < size) {
+    if (pos + 8 <= size && plain_ascii_word(text.data() + pos)) {
       pos += 8;
       continue;
     }
-    const std::size_t start = pos;
-    const char32_t cp = utf8::next(text, pos);
-    on(cp, start, pos);
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) on(char32_t{lead}, pos, pos + 1);
+      ++pos;
+    } else if (!may_be_invisible(lead)) {
+      pos += sequence_length(lead);
+    } else {
+      const std::size_t start = pos;
+      const char32_t cp = utf8::next(text, pos);
+      on(cp, start, pos);
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // The payload walk. Only hashing a non-text key can run the caller's code,
-// so every object is held while it is read and lists are read by index with
-// their length checked each time.
+// so every object is held while it is read, and containers are copied first
+// and cleaned in the copy, which no other code can reach.
 #include "py/payload_clean.hpp"
 
 #include "common/error.hpp"
@@ -12,7 +12,35 @@ namespace {
 
 Ref walk(PyObject* value, int depth, const char* param, std::size_t& removed);
 
+// Whether every text key of the dict is already clean.
+bool keys_clean(PyObject* d, const char* param) {
+  Py_ssize_t pos = 0;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  while (PyDict_Next(d, &pos, &key, &value))
+    if (PyUnicode_Check(key) && ingress::count_invisible(text(key, param)) != 0) return false;
+  return true;
+}
+
+// A dict whose keys stay: a copy (one table, no rehashing) whose values are
+// replaced where cleaning changed them. Setting a value under a key that is
+// there already leaves the copy's keys and order as they are.
+Ref walk_dict_in_copy(PyObject* d, int depth, const char* param, std::size_t& removed) {
+  Ref out(check(PyDict_Copy(d)));
+  Py_ssize_t pos = 0;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  while (PyDict_Next(out.get(), &pos, &key, &value)) {
+    Ref held_key = Ref::borrow(key);
+    Ref clean_value = walk(value, depth + 1, param, removed);
+    if (clean_value.get() != value) check(PyDict_SetItem(out.get(), held_key.get(), clean_value.get()));
+  }
+  return out;
+}
+
 Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
+  // Subclasses are read through the dict itself, never their own methods.
+  if (PyDict_CheckExact(d) && keys_clean(d, param)) return walk_dict_in_copy(d, depth, param, removed);
   Ref out(check(PyDict_New()));
   Py_ssize_t pos = 0;
   PyObject* key = nullptr;
@@ -28,25 +56,33 @@ Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
   return out;
 }
 
+// A new list of the items (a tuple's too), then each item replaced where
+// cleaning changed it. The copy is ours alone, so nothing can change it.
 Ref walk_list(PyObject* seq, int depth, const char* param, std::size_t& removed) {
-  const bool is_list = PyList_Check(seq);
-  Ref out(check(PyList_New(0)));
-  for (Py_ssize_t i = 0;; ++i) {
-    const Py_ssize_t size = is_list ? PyList_Size(seq) : PyTuple_Size(seq);
-    if (i >= size) break;
-    Ref item = Ref::borrow(is_list ? PyList_GetItem(seq, i) : PyTuple_GetItem(seq, i));
-    check(item.get());
-    Ref clean = walk(item.get(), depth + 1, param, removed);
-    check(PyList_Append(out.get(), clean.get()));
+  Ref out;
+  if (PyList_Check(seq)) {
+    out = Ref(check(PyList_GetSlice(seq, 0, PyList_Size(seq))));
+  } else {
+    const Py_ssize_t n = PyTuple_Size(seq);
+    out = Ref(check(PyList_New(n)));
+    for (Py_ssize_t i = 0; i < n; ++i) check(PyList_SetItem(out.get(), i, Py_NewRef(PyTuple_GetItem(seq, i))));
+  }
+  const Py_ssize_t n = PyList_Size(out.get());
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* item = PyList_GetItem(out.get(), i);
+    Ref clean = walk(item, depth + 1, param, removed);
+    if (clean.get() != item) check(PyList_SetItem(out.get(), i, clean.release()));
   }
   return out;
 }
 
 Ref walk(PyObject* value, int depth, const char* param, std::size_t& removed) {
   if (depth > ingress::kMaxDepth) throw ValueError(ingress::kTooDeep);
-  if (PyUnicode_Check(value)) return clean_str(value, param, removed);
-  if (PyDict_Check(value)) return walk_dict(value, depth, param, removed);
-  if (PyList_Check(value) || PyTuple_Check(value)) return walk_list(value, depth, param, removed);
+  // One look at the type's flags answers all four checks.
+  const unsigned long flags = PyType_GetFlags(Py_TYPE(value));
+  if (flags & Py_TPFLAGS_UNICODE_SUBCLASS) return clean_str(value, param, removed);
+  if (flags & Py_TPFLAGS_DICT_SUBCLASS) return walk_dict(value, depth, param, removed);
+  if (flags & (Py_TPFLAGS_LIST_SUBCLASS | Py_TPFLAGS_TUPLE_SUBCLASS)) return walk_list(value, depth, param, removed);
   return Ref::borrow(value);
 }
 
@@ -61,6 +97,17 @@ Ref clean_str(PyObject* s, const char* param, std::size_t& removed) {
 }
 
 Ref clean_payload(PyObject* payload, const char* param, std::size_t& removed) {
+  // The walk makes thousands of containers that can form no cycle (they
+  // hold only new containers and the caller's objects, and no code runs),
+  // so the cycle collector is held off until it ends instead of scanning
+  // the young objects over and over. The lock is held throughout, so no
+  // other thread sees it off.
+  struct CollectorPaused {
+    int was_enabled = PyGC_Disable();
+    ~CollectorPaused() {
+      if (was_enabled) PyGC_Enable();
+    }
+  } paused;
   return walk(payload, 0, param, removed);
 }
 
