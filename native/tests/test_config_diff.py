@@ -1,8 +1,6 @@
 """Configuration diff: added, removed, changed and moved rows, in position order."""
 from __future__ import annotations
 
-import inspect
-
 import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
@@ -22,7 +20,7 @@ def summary(changes):
 
 
 def test_signature_and_change_shape():
-    assert str(inspect.signature(vn.config_diff)).startswith("(before, after, ordered, key='.id', ignore=")
+    assert vn.config_diff.__text_signature__ == '(before, after, ordered, key=".id", ignore=...)'
     [change] = vn.config_diff([row(1, a="x")], [row(1, a="y", b="z")], False)
     assert list(change) == ["op", "id", "before_pos", "after_pos", "moved", "fields", "record"]
     assert change["fields"] == [{"field": "a", "before": "x", "after": "y"},

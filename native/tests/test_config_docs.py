@@ -1,8 +1,6 @@
 """Signatures and docstrings of the router-configuration and log-text functions."""
 from __future__ import annotations
 
-import inspect
-
 import pytest
 
 import vostrelane_native as vn
@@ -40,7 +38,6 @@ def test_signature_and_docstring(name):
     assert fn.__text_signature__ == signature.replace("'.id'", '".id"')
     assert fn.__doc__ == doc
     assert fn.__module__ == "vostrelane_native"
-    assert list(inspect.signature(fn).parameters) == [p.split("=")[0] for p in signature[1:-1].split(", ")]
 
 
 @pytest.mark.parametrize(

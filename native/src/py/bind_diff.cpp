@@ -50,7 +50,7 @@ PyObject* change_dict(const diff::Change& c) {
 
 diff::IgnoreSet ignore_set(PyObject* o) {
   diff::IgnoreSet out;
-  // Omitted, or the Ellipsis that introspection shows as the default: none.
+  // Omitted, or the Ellipsis that the signature shows as the default: none.
   if (o == nullptr || o == Py_Ellipsis) return out;
   for (auto& name : list_of(o, "ignore", text_item)) out.insert(std::move(name));
   return out;
