@@ -3,9 +3,9 @@ same rules, on a 5,000-row ordered firewall menu with 1% of the rows changed."""
 from __future__ import annotations
 
 import random
-import time
 
 import vostrelane_native as vn
+from support.timing import alternating
 
 ROWS = 5_000
 
@@ -93,13 +93,6 @@ def py_config_diff(before, after, ordered, key=".id", ignore=()):
     return out
 
 
-def best(fn, rounds=5) -> float:
-    times = []
-    for _ in range(rounds):
-        began = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - began)
-    return min(times)
 
 
 def main() -> None:
@@ -107,8 +100,8 @@ def main() -> None:
     after = changed(before)
     ours_result = vn.config_diff(before, after, True, ignore=["bytes"])
     assert ours_result == py_config_diff(before, after, True, ignore=["bytes"]), "the peer disagrees"
-    ours = best(lambda: vn.config_diff(before, after, True, ignore=["bytes"]))
-    peer = best(lambda: py_config_diff(before, after, True, ignore=["bytes"]), rounds=3)
+    ours, peer = alternating(lambda: vn.config_diff(before, after, True, ignore=["bytes"]),
+                             lambda: py_config_diff(before, after, True, ignore=["bytes"]))
     print(f"config_diff, {ROWS} ordered rows, {len(ours_result)} changes: {ours * 1000:.2f} ms; "
           f"Python peer: {peer * 1000:.1f} ms; ratio {peer / ours:.1f}x (goal 20x)")
 

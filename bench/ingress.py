@@ -6,9 +6,9 @@ from __future__ import annotations
 import json
 import random
 import re
-import time
 
 import vostrelane_native as vn
+from support.timing import alternating
 
 INVISIBLE = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f-\x9f\u00ad\u034f\u061c\u115f\u1160\u3164\uffa0\u180e"
                        "\u200b-\u200f\u202a-\u202e\u2060-\u2064\u2066-\u2069\ufe00-\ufe0f\ufeff\ufff9-\ufffc"
@@ -62,20 +62,12 @@ def payload(size: int) -> object:
     return {"events": items}
 
 
-def best(fn, rounds=5) -> float:
-    times = []
-    for _ in range(rounds):
-        began = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - began)
-    return min(times)
 
 
 def main() -> None:
     data = json.loads(json.dumps(payload(1_000_000)))
     assert vn.ingress_clean(data) == py_clean(data), "the peer disagrees"
-    ours = best(lambda: vn.ingress_clean(data))
-    peer = best(lambda: py_clean(data), rounds=3)
+    ours, peer = alternating(lambda: vn.ingress_clean(data), lambda: py_clean(data))
     size = len(json.dumps(data)) / 1e6
     print(f"ingress_clean, {size:.1f} MB of JSON: {ours * 1000:.1f} ms; Python peer: {peer * 1000:.1f} ms; "
           f"ratio {peer / ours:.1f}x (goal 10x)")

@@ -5,11 +5,11 @@ from __future__ import annotations
 
 import pathlib
 import sys
-import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "native" / "tests"))
 
 import vostrelane_native as vn  # noqa: E402
+from support.timing import alternating  # noqa: E402
 from syslog_peer import parse as peer_parse  # noqa: E402
 
 LINES = 100_000
@@ -28,21 +28,20 @@ def routeros_lines(n: int) -> list[str]:
     return lines
 
 
-def best(fn, lines, rounds=3) -> float:
-    times = []
-    for _ in range(rounds):
-        began = time.perf_counter()
-        for line in lines:
-            fn(line)
-        times.append(time.perf_counter() - began)
-    return min(times)
+
+
+def each(parse, lines) -> None:
+    # Each record is dropped at once, as a collector does once it has stored it.
+    for line in lines:
+        parse(line)
 
 
 def main() -> None:
     lines = routeros_lines(LINES)
     assert all(vn.syslog_parse(l) == peer_parse(l) for l in lines[:1000])
-    ours = best(vn.syslog_parse, lines)
-    peer = best(peer_parse, lines[: LINES // 5], rounds=2) * 5
+    sample = lines[: LINES // 5]  # the peer reads a fifth, scaled up
+    ours, peer = alternating(lambda: each(vn.syslog_parse, lines), lambda: each(peer_parse, sample))
+    peer *= 5
     rate = LINES / ours
     print(f"syslog_parse: {rate / 1e6:.2f} M lines/s on one core ({ours / LINES * 1e9:.0f} ns a line); "
           f"regex peer: {LINES / peer / 1e6:.3f} M lines/s; ratio {peer / ours:.1f}x (goal 10x, 1 M lines/s)")

@@ -59,6 +59,12 @@ def test_payload_keys_values_tuples_and_counts():
     assert list(cleaned) == ["key", "x", ("t", "\u200b")]
 
 
+def test_a_key_cleaned_after_cleaned_values_keeps_every_entry_in_order():
+    payload = {"a": ["x\u200b", {"n": 1}], "b": "clean", "c\u200b": 2, "d": "e\u200b"}
+    assert vn.ingress_clean(payload) == ({"a": ["x", {"n": 1}], "b": "clean", "c": 2, "d": "e"}, 3)
+    assert list(vn.ingress_clean(payload)[0]) == ["a", "b", "c", "d"]
+
+
 def test_keys_that_become_equal_keep_the_later_entry():
     assert vn.ingress_clean({"a\u200b": 1, "a": 2, "\u200ca": 3}) == ({"a": 3}, 2)
 

@@ -3,6 +3,8 @@
 // and cleaned in the copy, which no other code can reach.
 #include "py/payload_clean.hpp"
 
+#include <utility>
+
 #include "common/error.hpp"
 #include "ingress/invisible.hpp"
 #include "py/args.hpp"
@@ -12,36 +14,16 @@ namespace {
 
 Ref walk(PyObject* value, int depth, const char* param, std::size_t& removed);
 
-// Whether every text key of the dict is already clean.
-bool keys_clean(PyObject* d, const char* param) {
-  Py_ssize_t pos = 0;
-  PyObject* key = nullptr;
-  PyObject* value = nullptr;
-  while (PyDict_Next(d, &pos, &key, &value))
-    if (PyUnicode_Check(key) && ingress::count_invisible(text(key, param)) != 0) return false;
-  return true;
-}
-
-// A dict whose keys stay: a copy (one table, no rehashing) whose values are
-// replaced where cleaning changed them. Setting a value under a key that is
-// there already leaves the copy's keys and order as they are.
-Ref walk_dict_in_copy(PyObject* d, int depth, const char* param, std::size_t& removed) {
-  Ref out(check(PyDict_Copy(d)));
-  Py_ssize_t pos = 0;
-  PyObject* key = nullptr;
-  PyObject* value = nullptr;
-  while (PyDict_Next(out.get(), &pos, &key, &value)) {
-    Ref held_key = Ref::borrow(key);
-    Ref clean_value = walk(value, depth + 1, param, removed);
-    if (clean_value.get() != value) check(PyDict_SetItem(out.get(), held_key.get(), clean_value.get()));
-  }
-  return out;
-}
-
+// A new dict in the original's order. Starting from a copy spares building
+// the table: values are replaced under their keys, which changes neither
+// the keys nor their order. A key that cleaning changes turns the copy into
+// a dict built entry by entry, starting with the entries cleaned so far.
 Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
   // Subclasses are read through the dict itself, never their own methods.
-  if (PyDict_CheckExact(d) && keys_clean(d, param)) return walk_dict_in_copy(d, depth, param, removed);
-  Ref out(check(PyDict_New()));
+  const bool exact = PyDict_CheckExact(d);
+  Ref out(check(exact ? PyDict_Copy(d) : PyDict_New()));
+  bool in_copy = exact;
+  Py_ssize_t entries_done = 0;  // in the copy, cleaned values under unchanged keys
   Py_ssize_t pos = 0;
   PyObject* key = nullptr;
   PyObject* value = nullptr;
@@ -50,8 +32,19 @@ Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
     Ref held_value = Ref::borrow(value);
     // Only text keys are cleaned: a tuple key must stay hashable.
     Ref clean_key = PyUnicode_Check(key) ? clean_str(key, param, removed) : held_key;
+    if (in_copy && clean_key.get() != key) {
+      Ref built(check(PyDict_New()));
+      Py_ssize_t copy_pos = 0;
+      PyObject* k = nullptr;
+      PyObject* v = nullptr;
+      for (Py_ssize_t i = 0; i < entries_done && PyDict_Next(out.get(), &copy_pos, &k, &v); ++i)
+        check(PyDict_SetItem(built.get(), k, v));
+      out = std::move(built);
+      in_copy = false;
+    }
     Ref clean_value = walk(held_value.get(), depth + 1, param, removed);
-    check(PyDict_SetItem(out.get(), clean_key.get(), clean_value.get()));
+    if (!in_copy || clean_value.get() != value) check(PyDict_SetItem(out.get(), clean_key.get(), clean_value.get()));
+    ++entries_done;
   }
   return out;
 }
