@@ -4,6 +4,7 @@
 #include "py/diff_plain.hpp"
 #include "py/diff_rows.hpp"
 #include "py/registry.hpp"
+#include "py/results.hpp"
 
 namespace vn::py {
 namespace {
@@ -28,6 +29,14 @@ PyObject* record(diff::Row row) {
   return out.release();
 }
 
+PyObject* field_dict(const diff::FieldChange& f) {
+  Ref entry(check(PyDict_New()));
+  set(entry.get(), "field", new_text(f.field));
+  set(entry.get(), "before", optional_text(f.before));
+  set(entry.get(), "after", optional_text(f.after));
+  return entry.release();
+}
+
 PyObject* change_dict(const diff::Change& c) {
   Ref out(check(PyDict_New()));
   set(out.get(), "op", new_text(diff::op_name(c.op)));
@@ -35,15 +44,7 @@ PyObject* change_dict(const diff::Change& c) {
   set(out.get(), "before_pos", optional_pos(c.before_pos));
   set(out.get(), "after_pos", optional_pos(c.after_pos));
   set(out.get(), "moved", new_bool(c.moved));
-  Ref fields(check(PyList_New(0)));
-  for (const auto& f : c.fields) {
-    Ref entry(check(PyDict_New()));
-    set(entry.get(), "field", new_text(f.field));
-    set(entry.get(), "before", optional_text(f.before));
-    set(entry.get(), "after", optional_text(f.after));
-    check(PyList_Append(fields.get(), entry.get()));
-  }
-  set(out.get(), "fields", fields.release());
+  set(out.get(), "fields", new_list(c.fields, field_dict));
   set(out.get(), "record", record(c.record));
   return out.release();
 }
@@ -56,14 +57,7 @@ diff::IgnoreSet ignore_set(PyObject* o) {
   return out;
 }
 
-PyObject* result(const std::vector<diff::Change>& changes) {
-  Ref out(check(PyList_New(0)));
-  for (const auto& c : changes) {
-    Ref item(change_dict(c));
-    check(PyList_Append(out.get(), item.get()));
-  }
-  return out.release();
-}
+PyObject* result(const std::vector<diff::Change>& changes) { return new_list(changes, change_dict); }
 
 // Rows that need no conversion: only the rows a change reports are read whole.
 std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool ordered,

@@ -2,6 +2,7 @@
 #include "order/change_order.hpp"
 #include "py/args.hpp"
 #include "py/registry.hpp"
+#include "py/results.hpp"
 
 namespace vn::py {
 namespace {
@@ -14,11 +15,7 @@ PyObject* change_order(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     Args a(sig, args, kwargs);
     const auto names = list_of(a[0], "names", text_item);
     const auto after = list_of(a[1], "after", texts_item);
-    const auto ordered = order::change_order(names, after);
-    Ref out(check(PyList_New(static_cast<Py_ssize_t>(ordered.size()))));
-    for (std::size_t i = 0; i < ordered.size(); ++i)
-      check(PyList_SetItem(out.get(), static_cast<Py_ssize_t>(i), new_text(ordered[i])));
-    return out.release();
+    return new_list(order::change_order(names, after), [](const std::string& name) { return new_text(name); });
   });
 }
 

@@ -3,6 +3,7 @@
 #include "py/args.hpp"
 #include "py/menus.hpp"
 #include "py/registry.hpp"
+#include "py/results.hpp"
 
 namespace vn::py {
 namespace {
@@ -18,13 +19,7 @@ PyObject* posture_check(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
   static const Signature sig("posture_check", {"menus"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);
-    const auto findings = posture::check(menus_of(a[0], "menus"));
-    Ref out(check(PyList_New(0)));
-    for (const auto& f : findings) {
-      Ref item(finding_tuple(f));
-      check(PyList_Append(out.get(), item.get()));
-    }
-    return out.release();
+    return new_list(posture::check(menus_of(a[0], "menus")), finding_tuple);
   });
 }
 
