@@ -145,6 +145,20 @@ def test_str_that_changes_the_list_is_survived():
     assert changes[0]["record"] == {".id": "*0", "a": "x", "b": "v"}
 
 
+def test_str_that_replaces_the_other_readings_texts_is_survived():
+    before = [row(i, a="x" * 40 + str(i)) for i in range(50)]
+
+    class Rewrites:
+        def __str__(self):
+            for r in before:
+                r["a"] = "y" * 40
+            return "v"
+
+    changes = vn.config_diff(before, [row(0, b=Rewrites())], False)
+    assert changes[0]["fields"] == [{"field": "a", "before": "x" * 40 + "0", "after": None},
+                                    {"field": "b", "before": None, "after": "v"}]
+
+
 texts = st.text(alphabet="ab.*#", max_size=3)
 rows_strategy = st.lists(
     st.dictionaries(st.sampled_from([".id", "name", "x", "y"]), st.one_of(texts, st.none(), st.integers(0, 3)),

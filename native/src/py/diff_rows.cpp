@@ -1,6 +1,5 @@
-// Row conversion. When every key and value is an exact str or None, nothing
-// the caller wrote runs, so views into the str objects stay valid without
-// holding each one; otherwise every object read is held for the call.
+// Row conversion where str() may run the caller's code: every object read
+// is held for the call, so that code cannot free a text viewed here.
 #include "py/diff_rows.hpp"
 
 #include "py/args.hpp"
@@ -10,31 +9,15 @@ namespace {
 
 bool plain_text(PyObject* o) { return PyUnicode_CheckExact(o); }
 
-// Whether converting the rows can run none of the caller's code.
-bool only_plain_texts(PyObject* list) {
-  const Py_ssize_t n = PyList_Size(list);
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    PyObject* row = PyList_GetItem(list, i);
-    if (!PyDict_Check(row)) return false;
-    Py_ssize_t pos = 0;
-    PyObject* key = nullptr;
-    PyObject* value = nullptr;
-    while (PyDict_Next(row, &pos, &key, &value))
-      if (!plain_text(key) || !(plain_text(value) || value == Py_None)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 DiffRows::DiffRows(PyObject* list, const char* param) {
   a_list(list, param);
-  const bool hold = !only_plain_texts(list);
   std::vector<std::size_t> starts;
   const auto as_text = [&](PyObject* o) -> std::string_view {
     if (o == Py_None) return {};
     if (plain_text(o)) {
-      if (hold) held_.push_back(Ref::borrow(o));
+      held_.push_back(Ref::borrow(o));
       return text(o, param);
     }
     Ref s(PyObject_Str(o));
@@ -47,7 +30,7 @@ DiffRows::DiffRows(PyObject* list, const char* param) {
   for (Py_ssize_t i = 0; i < PyList_Size(list); ++i) {
     Ref row = Ref::borrow(PyList_GetItem(list, i));
     dict(row.get(), param);
-    if (hold) held_.push_back(row);
+    held_.push_back(row);
     starts.push_back(fields_.size());
     Py_ssize_t pos = 0;
     PyObject* key = nullptr;

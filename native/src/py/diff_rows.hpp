@@ -11,9 +11,8 @@
 
 namespace vn::py {
 
-// The rows of one reading. Texts are views into the caller's str objects
-// (held here whenever converting could run the caller's code) or into
-// texts converted here.
+// The rows of one reading. Texts are views into the caller's str objects,
+// held here, or into texts converted here.
 class DiffRows {
  public:
   DiffRows(PyObject* list, const char* param);
