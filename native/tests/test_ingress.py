@@ -4,6 +4,8 @@ from __future__ import annotations
 import re
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 import vostrelane_native as vn
 
@@ -113,3 +115,41 @@ def test_agrees_with_a_regex_rule():
                                                                  if not 0xD800 <= c <= 0xDFFF)
     expected, count = rule.subn("", sample)
     assert vn.ingress_clean_text(sample) == (expected, count)
+
+
+RULE = re.compile("[" + "".join(re.escape(chr(c)) for c in INVISIBLE) + "]")
+
+
+def reference(value):
+    if isinstance(value, str):
+        cleaned, n = RULE.subn("", value)
+        return cleaned, n
+    if isinstance(value, dict):
+        out, total = {}, 0
+        for k, v in value.items():
+            if isinstance(k, str):
+                k, n = reference(k)
+                total += n
+            v, n = reference(v)
+            out[k] = v
+            total += n
+        return out, total
+    if isinstance(value, (list, tuple)):
+        items = [reference(v) for v in value]
+        return [v for v, _ in items], sum(n for _, n in items)
+    return value, 0
+
+
+TEXTS = st.text(alphabet=st.sampled_from(list("ab\t\n é") + [chr(c) for c in INVISIBLE[::40]]), max_size=6)
+PAYLOADS = st.recursive(
+    st.one_of(TEXTS, st.integers(), st.none(), st.booleans(), st.binary(max_size=3)),
+    lambda inner: st.one_of(st.lists(inner, max_size=4), st.tuples(inner, inner),
+                            st.dictionaries(st.one_of(TEXTS, st.integers()), inner, max_size=4)),
+    max_leaves=30,
+)
+
+
+@settings(max_examples=300, deadline=None)
+@given(PAYLOADS)
+def test_payloads_agree_with_the_reference_walk(payload):
+    assert vn.ingress_clean(payload) == reference(payload)
