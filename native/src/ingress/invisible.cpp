@@ -1,66 +1,63 @@
 // Counting and removing invisible characters in one pass over UTF-8.
 #include "ingress/invisible.hpp"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/utf8.hpp"
 
 namespace vn::ingress {
 namespace {
 
-// Whether eight bytes are all printable ASCII or tab, LF, CR: the common
-// case, skipped a word at a time.
-bool plain_ascii_word(const char* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  // A byte at or above 0x80, or below 0x20 (tab, LF and CR too: rare
-  // enough to check one by one), or exactly 0x7F.
-  const std::uint64_t high = w & kHigh;
-  const std::uint64_t low = (w - kOnes * 0x20) & ~w & kHigh;
-  const std::uint64_t del = ((w ^ (kOnes * 0x7F)) - kOnes) & ~(w ^ (kOnes * 0x7F)) & kHigh;
-  return (high | low | del) == 0;
-}
+// Bytes where an invisible character may start: C0 controls but tab, LF
+// and CR; DEL; and the lead bytes of U+0080 to U+00BF, U+034F, U+061C,
+// U+1xxx, U+2xxx, U+3xxx, U+FExx to U+FFxx and plane 14. No continuation
+// byte is among them, so a candidate is always the start of a character.
+constexpr std::array<bool, 256> kCandidate = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 0x20; ++b) t[b] = b != 0x09 && b != 0x0A && b != 0x0D;
+  for (const int b : {0x7F, 0xC2, 0xCD, 0xD8, 0xE1, 0xE2, 0xE3, 0xEF, 0xF3}) t[b] = true;
+  return t;
+}();
 
-// Lead bytes of the multi-byte characters that can be invisible (U+0080 to
-// U+00BF, U+034F, U+061C, U+1xxx, U+2xxx, U+3164, U+FExx to U+FFxx, plane
-// 14); every other character is stepped over by its length alone.
-constexpr bool may_be_invisible(unsigned char lead) noexcept {
-  switch (lead) {
-    case 0xC2: case 0xCD: case 0xD8: case 0xE1: case 0xE2: case 0xE3: case 0xEF: case 0xF3:
-      return true;
-    default:
-      return false;
+// The position of the next candidate byte at or after `pos`, or `n`.
+std::size_t next_candidate(const unsigned char* p, std::size_t pos, std::size_t n) noexcept {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a block without any candidate is skipped whole.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (pos + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    __m128i m = _mm_and_si128(_mm_cmplt_epi8(v, space), _mm_cmpgt_epi8(v, _mm_sub_epi8(zero, _mm_set1_epi8(1))));
+    for (const int b : {0x7F, 0xC2, 0xCD, 0xD8, 0xE1, 0xE2, 0xE3, 0xEF, 0xF3})
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))));
+    if (_mm_movemask_epi8(m) != 0) {
+      for (std::size_t i = pos; i < pos + 16; ++i)
+        if (kCandidate[p[i]]) return i;
+    }
+    pos += 16;
   }
+#endif
+  for (; pos < n; ++pos)
+    if (kCandidate[p[pos]]) return pos;
+  return n;
 }
 
-constexpr std::size_t sequence_length(unsigned char lead) noexcept {
-  return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
-// Calls `on(code point, start, end)` for each character that may be
-// invisible; the text is well-formed UTF-8 (it comes from a str).
+// Calls `on(code point, start, end)` for each candidate character; the text
+// is well-formed UTF-8 (it comes from a str).
 template <class OnCharacter>
 void walk(std::string_view text, OnCharacter&& on) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t pos = 0;
-  const std::size_t size = text.size();
-  while (pos < size) {
-    if (pos + 8 <= size && plain_ascii_word(text.data() + pos)) {
-      pos += 8;
-      continue;
-    }
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-      if (lead < 0x20 || lead == 0x7F) on(char32_t{lead}, pos, pos + 1);
-      ++pos;
-    } else if (!may_be_invisible(lead)) {
-      pos += sequence_length(lead);
-    } else {
-      const std::size_t start = pos;
-      const char32_t cp = utf8::next(text, pos);
-      on(cp, start, pos);
-    }
+  while ((pos = next_candidate(bytes, pos, text.size())) < text.size()) {
+    const std::size_t start = pos;
+    const char32_t cp = utf8::next(text, pos);
+    on(cp, start, pos);
   }
 }
 
