@@ -128,17 +128,6 @@ std::string_view severity_name(int severity) noexcept {
   return kNames[static_cast<std::size_t>(severity) & 7];
 }
 
-std::vector<std::string_view> split_topics(std::string_view topics) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = topics.find(',', start);
-    out.push_back(topics.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    if (comma == std::string_view::npos) return out;
-    start = comma + 1;
-  }
-}
-
 Line parse(std::string_view input) {
   Line line;
   line.raw = trim_line_end(input);

@@ -4,7 +4,6 @@
 #pragma once
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace vn::syslog {
 
@@ -31,8 +30,5 @@ struct Line {
 
 // `line` must be well-formed UTF-8; the result refers into it.
 Line parse(std::string_view line);
-
-// The topics text split at its commas, in line order.
-std::vector<std::string_view> split_topics(std::string_view topics);
 
 }  // namespace vn::syslog
