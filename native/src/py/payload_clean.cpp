@@ -91,10 +91,10 @@ Ref clean_str(PyObject* s, const char* param, std::size_t& removed) {
 
 Ref clean_payload(PyObject* payload, const char* param, std::size_t& removed) {
   // The walk makes thousands of containers that can form no cycle (they
-  // hold only new containers and the caller's objects, and no code runs),
-  // so the cycle collector is held off until it ends instead of scanning
-  // the young objects over and over. The lock is held throughout, so no
-  // other thread sees it off.
+  // hold only new containers and the caller's objects), so the cycle
+  // collector is held off until it ends instead of scanning the young
+  // objects over and over. The collector's state is put back however the
+  // walk ends.
   struct CollectorPaused {
     int was_enabled = PyGC_Disable();
     ~CollectorPaused() {
