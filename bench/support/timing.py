@@ -1,5 +1,7 @@
 """Timing for the benchmarks: ours and the peer measured in alternating rounds, the best
-round of each kept, so that load from other work on the machine falls on both alike."""
+round of each kept, so that load from other work on the machine falls on both alike. Rounds
+are timed in the thread's own processor time, which time spent waiting for a core (the
+machine is shared) does not inflate."""
 from __future__ import annotations
 
 import time
@@ -7,9 +9,9 @@ from typing import Callable
 
 
 def once(fn: Callable[[], object]) -> float:
-    began = time.perf_counter()
+    began = time.thread_time()
     fn()
-    return time.perf_counter() - began
+    return time.thread_time() - began
 
 
 def alternating(ours: Callable[[], object], peer: Callable[[], object], rounds: int = 5) -> tuple[float, float]:
