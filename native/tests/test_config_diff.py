@@ -90,6 +90,7 @@ def test_identity_falls_back_to_name_then_position():
     assert summary(by_name) == [("added", "b", None, 0, False)]
     by_key = vn.config_diff([{"k": "1", "name": "a"}], [{"k": "1", "name": "b"}], False, key="k")
     assert [c["id"] for c in by_key] == ["1"]
+    assert vn.config_diff([{"name": 5, "v": "1"}], [{"name": "5", "v": 1}], True) == []
     by_position = vn.config_diff([{"v": "1"}, {"v": "2"}], [{"v": "0"}, {"v": "1"}, {"v": "2"}], False)
     assert summary(by_position) == [("changed", "#0", 0, 0, False), ("changed", "#1", 1, 1, False),
                                     ("added", "#2", None, 2, False)]

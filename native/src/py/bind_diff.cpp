@@ -72,7 +72,7 @@ std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool o
   }
   for (const auto& p : m.pairs) {
     std::vector<diff::FieldChange> fields;
-    if (!same_plain_rows(before.object(p.before), after.object(p.after), "after"))
+    if (!same_plain_rows(before.object(p.before), after.object(p.after), "before", "after"))
       fields = diff::field_changes(before.row(p.before), after.row(p.after), ignore);
     if (fields.empty() && !p.moved) continue;
     const Op op = fields.empty() ? Op::moved : Op::changed;
@@ -100,10 +100,14 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
 
     Ref key_object(new_text(key));  // an exact str, whatever the caller passed
     Ref name_object(new_text("name"));
-    PlainRows plain_before, plain_after;
-    if (plain_before.read(a[0], "before", key_object.get(), name_object.get()) &&
-        plain_after.read(a[1], "after", key_object.get(), name_object.get()))
-      return result(plain_diff(plain_before, plain_after, ordered, ignore));
+    try {
+      PlainRows plain_before, plain_after;
+      if (plain_before.read(a[0], "before", key_object.get(), name_object.get()) &&
+          plain_after.read(a[1], "after", key_object.get(), name_object.get()))
+        return result(plain_diff(plain_before, plain_after, ordered, ignore));
+    } catch (const NotPlain&) {
+      // Some row holds other than texts: read them all the general way.
+    }
 
     const DiffRows before(a[0], "before");
     const DiffRows after(a[1], "after");

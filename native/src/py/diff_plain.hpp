@@ -10,29 +10,35 @@
 
 #include "diff/config_diff.hpp"
 #include "py/python.hpp"
+#include "py/ref.hpp"
 
 namespace vn::py {
 
+// Thrown when a row read in place turns out to hold other than such texts:
+// the caller then reads every row the general way.
+struct NotPlain {};
+
 class PlainRows {
  public:
-  // False when some item is not a dict of such texts: then nothing here
-  // is used and the rows are read the general way.
+  // False when some item is not a dict or an identity not such a text.
   bool read(PyObject* list, const char* param, PyObject* key, PyObject* name);
 
   const std::vector<std::string_view>& ids() const noexcept { return ids_; }
   PyObject* object(std::size_t i) const noexcept { return objects_[i]; }
-  diff::Row row(std::size_t i);  // converted on first use
+  diff::Row row(std::size_t i);  // converted on first use; may throw NotPlain
 
  private:
   const char* param_ = nullptr;
-  std::vector<PyObject*> objects_;  // borrowed from the list, which no code can change
+  std::vector<PyObject*> objects_;  // the rows, held in held_
+  std::vector<Ref> held_;
   std::vector<std::string_view> ids_;
   std::deque<std::string> positional_ids_;
   std::vector<std::vector<diff::Field>> rows_;
   std::vector<bool> converted_;
 };
 
-// Whether two plain rows convert to the same fields.
-bool same_plain_rows(PyObject* a, PyObject* b, const char* param);
+// Whether two rows convert to the same fields; throws NotPlain for a row
+// that holds other than texts.
+bool same_plain_rows(PyObject* a, PyObject* b, const char* param_a, const char* param_b);
 
 }  // namespace vn::py
