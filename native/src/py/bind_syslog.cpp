@@ -103,9 +103,12 @@ PyObject* record(const Source& src, const syslog::Line& line) {
   put(3, line.severity ? name_object(syslog::severity_name(*line.severity)) : new_none());
   put(4, src.part(line.device_time));
   put(5, src.part(line.hostname));
-  put(6, src.part(line.app));
+  Ref topics(topics_list(src, line.topics));
+  // The app of a RouterOS line is its first topic: one object serves both.
+  const bool app_is_first_topic = line.topics && line.app && line.app->data() == line.topics->data();
+  put(6, app_is_first_topic ? Py_NewRef(PyList_GetItem(topics.get(), 0)) : src.part(line.app));
   put(7, src.part(line.message));
-  put(8, topics_list(src, line.topics));
+  put(8, topics.release());
   put(9, src.part(line.procid));
   put(10, src.part(line.msgid));
   put(11, src.part(line.structured_data));
