@@ -73,11 +73,13 @@ bool may_start_time(std::string_view text) {
 
 bool routeros(std::string_view text, Line& line) {
   if (!may_start_topics(text)) return false;
-  std::array<re2::StringPiece, 1> g;  // the topics and their closing space
+  // With the group asked for, RE2 reads the head in one pass (cheaper here
+  // than its DFA, which answers when no group is asked for).
+  std::array<re2::StringPiece, 2> g;  // the head, the topics
   std::size_t end = 0;
   if (!match_head(topics_pattern(), text, g, end)) return false;
   line.format = Format::routeros;
-  line.topics = text.substr(0, end - 1);
+  line.topics = view(g[1]);
   line.app = line.topics->substr(0, line.topics->find(','));
   line.message = text.substr(end);
   return true;
