@@ -1,5 +1,6 @@
-// The word-at-a-time and lead-byte shortcuts of the invisible-character scan
-// agree with the per-character rule for every code point, at every offset.
+// The sixteen-byte and candidate-byte shortcuts of the invisible-character
+// scan agree with the per-character rule for every code point, at every
+// offset within a block.
 #include <gtest/gtest.h>
 
 #include "common/utf8.hpp"
@@ -13,7 +14,7 @@ TEST(Invisible, EveryCodePointAtEveryOffsetOfAWord) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     // Only code points near the ranges are tried at all offsets; the rest once.
     const bool near = cp < 0x3200 || (cp >= 0xFE00 && cp <= 0xFFFF) || (cp >= 0xE0000 && cp <= 0xE0200);
-    for (int offset = 0; offset < (near ? 9 : 1); ++offset) {
+    for (int offset = 0; offset < (near ? 17 : 1); ++offset) {
       std::string text(static_cast<std::size_t>(offset), 'a');
       utf8::append(text, cp);
       text += "bcdefghij";

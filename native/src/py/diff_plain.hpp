@@ -1,7 +1,7 @@
-// The configuration diff's fast reading: when every key is an exact str and
-// every value an exact str or None, reading the rows runs none of the
-// caller's code, so they are read in place and only the rows a change
-// reports are converted.
+// The configuration diff's fast reading: rows whose keys are exact str and
+// whose values are exact str or None are read in place, and only the rows a
+// change reports are converted. A row found to hold anything else sends the
+// whole call back to the general reading (py/diff_rows.hpp).
 #pragma once
 #include <deque>
 #include <string>
