@@ -9,7 +9,7 @@
 namespace vn::ingress {
 namespace {
 
-TEST(Invisible, EveryCodePointAtEveryOffsetOfAWord) {
+TEST(Invisible, EveryCodePointAtEveryOffsetOfABlock) {
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     // Only code points near the ranges are tried at all offsets; the rest once.
