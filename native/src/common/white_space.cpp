@@ -9,7 +9,7 @@ std::string_view trim_space(std::string_view s) noexcept {
   std::size_t begin = 0;
   while (begin < s.size()) {
     std::size_t pos = begin;
-    if (!is_space(utf8::next(s, pos))) break;
+    if (!is_white_space(utf8::next(s, pos))) break;
     begin = pos;
   }
   std::size_t end = s.size();
@@ -18,7 +18,7 @@ std::string_view trim_space(std::string_view s) noexcept {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     std::size_t pos = start;
-    if (!is_space(utf8::next(s, pos)) || pos != end) break;
+    if (!is_white_space(utf8::next(s, pos)) || pos != end) break;
     end = start;
   }
   return s.substr(begin, end - begin);

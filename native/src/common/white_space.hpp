@@ -1,19 +1,13 @@
-// White space as the interpreter's str.isspace() sees it: Unicode
-// White_Space plus the ASCII information separators U+001C to U+001F.
+// White space as Unicode (and Python's str.isspace) defines it.
 #pragma once
 #include <string_view>
 
 namespace vn {
 
-constexpr bool is_space(char32_t cp) noexcept {
-  if (cp >= 0x09 && cp <= 0x0D) return true;
-  if (cp >= 0x1C && cp <= 0x20) return true;
-  switch (cp) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
-  }
+inline bool is_white_space(char32_t c) noexcept {
+  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // `s` without white space at either end (well-formed UTF-8 in, a view out).
