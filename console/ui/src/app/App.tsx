@@ -1,0 +1,7 @@
+// The page: the gate, with the screens it leads to.
+import { Gate } from "./gate/Gate";
+import { placeholderScreens } from "./placeholders";
+
+export function App() {
+  return <Gate screens={placeholderScreens} />;
+}
