@@ -1,0 +1,123 @@
+// TOTP codes and their check. The check computes and compares every
+// candidate in constant time whatever matches, so its timing says nothing
+// about which step (if any) the code belonged to.
+#include "totp/totp.hpp"
+
+#include <unicode/uchar.h>
+
+#include "common/base64.hpp"
+#include "common/error.hpp"
+#include "common/utf8.hpp"
+#include "crypto/hmac.hpp"
+
+namespace vn::totp {
+namespace {
+
+constexpr uint64_t kStep = 30;
+constexpr std::size_t kMinVerifyBytes = 10;  // 80 bits
+
+int base32_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  if (c >= '2' && c <= '7') return c - '2' + 26;
+  return -1;
+}
+
+// Unicode white space (the White_Space property) off both ends, then every
+// U+0020 inside removed.
+std::string normalise_code(std::string_view typed) {
+  std::size_t begin = 0, end = typed.size();
+  while (begin < end) {
+    std::size_t next = begin;
+    const char32_t cp = utf8::next(typed, next);
+    if (cp == utf8::kInvalid || !u_isUWhiteSpace(static_cast<UChar32>(cp))) break;
+    begin = next;
+  }
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(typed[start]) & 0xC0) == 0x80) --start;
+    std::size_t next = start;
+    const char32_t cp = utf8::next(typed, next);
+    if (cp == utf8::kInvalid || next != end || !u_isUWhiteSpace(static_cast<UChar32>(cp))) break;
+    end = start;
+  }
+  std::string out;
+  for (char c : typed.substr(begin, end - begin))
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+bool six_digits(std::string_view s) {
+  if (s.size() != 6) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string new_secret() {
+  const Secret bytes(random_string(20));  // throws "the system's random source failed"
+  return base32::encode(bytes.view());
+}
+
+std::optional<Secret> read_secret(std::string_view text) {
+  Secret out(text.size() * 5 / 8 + 1);
+  std::size_t at = 0;
+  unsigned acc = 0;
+  int have = 0;
+  for (char c : text) {
+    if (c == ' ' || c == '-' || c == '=') continue;
+    const int v = base32_value(c);
+    if (v < 0) return std::nullopt;
+    acc = (acc << 5) | static_cast<unsigned>(v);
+    have += 5;
+    if (have >= 8) {
+      have -= 8;
+      out.data()[at++] = static_cast<unsigned char>(acc >> have);
+    }
+  }
+  acc = 0;
+  Secret exact(std::string(out.view().substr(0, at)));
+  return exact;
+}
+
+std::string code_at_step(const Secret& secret, uint64_t step) {
+  char counter[8];
+  for (int i = 7; i >= 0; --i, step >>= 8) counter[i] = static_cast<char>(step & 0xFF);
+  const Secret mac = crypto::hmac(crypto::Digest::sha1, secret.view(), std::string_view(counter, 8));
+  const unsigned char* h = mac.data();
+  const unsigned offset = h[19] & 0x0F;
+  const uint32_t value = (uint32_t{h[offset]} & 0x7F) << 24 | uint32_t{h[offset + 1]} << 16 |
+                         uint32_t{h[offset + 2]} << 8 | h[offset + 3];
+  uint32_t n = value % 1000000;
+  std::string digits(6, '0');
+  for (int i = 5; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+  return digits;
+}
+
+std::string code(std::string_view secret, uint64_t unix_time) {
+  const auto key = read_secret(secret);
+  if (!key) throw ValueError("not base32");
+  return code_at_step(*key, unix_time / kStep);
+}
+
+std::optional<uint64_t> verify(std::string_view secret, std::string_view typed, uint64_t unix_time,
+                               std::optional<uint64_t> last_step) {
+  const Secret code_typed(normalise_code(typed));
+  if (!six_digits(code_typed.view())) return std::nullopt;
+  const auto key = read_secret(secret);
+  if (!key || key->size() < kMinVerifyBytes) return std::nullopt;
+  const uint64_t s = unix_time / kStep;
+  const uint64_t candidates[3] = {s == 0 ? 0 : s - 1, s, s + 1};
+  std::optional<uint64_t> accepted;
+  for (uint64_t step : candidates) {
+    const Secret expected(code_at_step(*key, step));
+    const bool equal = equal_ct(expected.view(), code_typed.view());
+    const bool fresh = !last_step || step > *last_step;
+    if (equal && fresh && !accepted) accepted = step;
+  }
+  return accepted;
+}
+
+}  // namespace vn::totp
