@@ -125,9 +125,9 @@ PyObject* make_type(const char* name, const char* doc, PyMethodDef* methods, new
       {Py_tp_methods, methods},
       {0, nullptr},
   };
-  static PyType_Spec spec = {name, sizeof(Instance<Stream>), 0,
+  static PyType_Spec definition = {name, sizeof(Instance<Stream>), 0,
                              Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots};
-  return PyType_FromSpec(&spec);
+  return PyType_FromSpec(&definition);
 }
 
 PyObject* make_encryptor_type() {

@@ -1,0 +1,334 @@
+// The strict reader. Its reasons and positions follow one rule each: a fault
+// found in a byte already taken is reported at that byte (`fail`), a fault
+// seen by looking at the next byte is reported at that byte (`fail_ahead`);
+// at the end of the text both point at its last byte.
+#include "jcs/reader.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "common/error.hpp"
+#include "common/utf8.hpp"
+
+namespace vn::jcs {
+namespace {
+
+constexpr int kDepthBudget = 128;  // 127 open arrays and objects at most
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : s_(text) {}
+
+  Value document() {
+    Value v = value();
+    if (skip_space()) fail_ahead("trailing characters");
+    return v;
+  }
+
+ private:
+  // ---- positions and refusals
+
+  [[noreturn]] void fail_at(const char* reason, std::size_t index) const {
+    std::size_t line_start = 0;
+    std::size_t line = 1;
+    for (std::size_t j = 0; j < index; ++j) {
+      if (s_[j] == '\n') {
+        ++line;
+        line_start = j + 1;
+      }
+    }
+    throw ValueError(std::string("not JSON: ") + reason + " at line " + std::to_string(line) + " column " +
+                     std::to_string(index - line_start));
+  }
+  [[noreturn]] void fail(const char* reason) const { fail_at(reason, i_); }
+  [[noreturn]] void fail_ahead(const char* reason) const { fail_at(reason, i_ < s_.size() ? i_ + 1 : s_.size()); }
+
+  bool at_end() const { return i_ >= s_.size(); }
+  char peek() const { return s_[i_]; }
+
+  // Skips JSON white space; whether a byte follows.
+  bool skip_space() {
+    while (!at_end()) {
+      const char c = peek();
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return true;
+      ++i_;
+    }
+    return false;
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  // ---- values
+
+  Value value() {
+    if (!skip_space()) fail_ahead("EOF while parsing a value");
+    Value v;
+    switch (peek()) {
+      case 'n':
+        ++i_;
+        word("ull");
+        return v;
+      case 't':
+        ++i_;
+        word("rue");
+        v.kind = Value::Kind::boolean;
+        v.boolean = true;
+        return v;
+      case 'f':
+        ++i_;
+        word("alse");
+        v.kind = Value::Kind::boolean;
+        return v;
+      case '"':
+        ++i_;
+        v.kind = Value::Kind::string;
+        string(v.string);
+        return v;
+      case '[':
+        enter();
+        ++i_;
+        v.kind = Value::Kind::array;
+        array(v.items);
+        ++budget_;
+        return v;
+      case '{':
+        enter();
+        ++i_;
+        v.kind = Value::Kind::object;
+        object(v.members);
+        ++budget_;
+        return v;
+      case '-':
+        ++i_;
+        v.kind = Value::Kind::number;
+        v.number = number(i_ - 1);
+        return v;
+      default:
+        if (digit(peek())) {
+          v.kind = Value::Kind::number;
+          v.number = number(i_);
+          return v;
+        }
+        fail_ahead("expected value");
+    }
+  }
+
+  void enter() {
+    if (--budget_ == 0) fail_ahead("recursion limit exceeded");
+  }
+
+  void word(std::string_view rest) {
+    for (char expected : rest) {
+      if (at_end()) fail("EOF while parsing a value");
+      if (s_[i_++] != expected) fail("expected ident");
+    }
+  }
+
+  void array(std::vector<Value>& items) {
+    bool first = true;
+    while (true) {
+      if (!skip_space()) fail_ahead("EOF while parsing a list");
+      if (peek() == ']') {
+        ++i_;
+        return;
+      }
+      if (first) {
+        first = false;
+      } else if (peek() == ',') {
+        ++i_;
+        if (!skip_space()) fail_ahead("EOF while parsing a value");
+        if (peek() == ']') fail_ahead("trailing comma");
+      } else {
+        fail_ahead("expected `,` or `]`");
+      }
+      items.push_back(value());
+    }
+  }
+
+  void object(std::vector<Value::Member>& members) {
+    bool first = true;
+    while (true) {
+      if (!skip_space()) fail_ahead("EOF while parsing an object");
+      if (peek() == '}') {
+        ++i_;
+        return;
+      }
+      if (first) {
+        first = false;
+        if (peek() != '"') fail_ahead("key must be a string");
+      } else if (peek() == ',') {
+        ++i_;
+        if (!skip_space()) fail_ahead("EOF while parsing a value");
+        if (peek() == '}') fail_ahead("trailing comma");
+        if (peek() != '"') fail_ahead("key must be a string");
+      } else {
+        fail_ahead("expected `,` or `}`");
+      }
+      ++i_;  // the key's opening quote
+      Value::Member& m = members.emplace_back();
+      string(m.first);
+      if (!skip_space()) fail_ahead("EOF while parsing an object");
+      if (peek() != ':') fail_ahead("expected `:`");
+      ++i_;
+      m.second = value();
+    }
+  }
+
+  // ---- strings
+
+  void string(std::string& out) {
+    while (true) {
+      const std::size_t run = i_;
+      while (!at_end()) {
+        const unsigned char c = static_cast<unsigned char>(peek());
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        ++i_;
+      }
+      out.append(s_.data() + run, i_ - run);
+      if (at_end()) fail("EOF while parsing a string");
+      const char c = s_[i_++];
+      if (c == '"') return;
+      if (c != '\\') fail("control character (\\u0000-\\u001F) found while parsing a string");
+      escape(out);
+    }
+  }
+
+  void escape(std::string& out) {
+    if (at_end()) fail("EOF while parsing a string");
+    switch (s_[i_++]) {
+      case '"': out += '"'; return;
+      case '\\': out += '\\'; return;
+      case '/': out += '/'; return;
+      case 'b': out += '\b'; return;
+      case 'f': out += '\f'; return;
+      case 'n': out += '\n'; return;
+      case 'r': out += '\r'; return;
+      case 't': out += '\t'; return;
+      case 'u': unicode_escape(out); return;
+      default: fail("invalid escape");
+    }
+  }
+
+  // Four hex digits after "\u"; the position is past all four.
+  uint32_t hex4() {
+    if (s_.size() - i_ < 4) {
+      i_ = s_.size();
+      fail("EOF while parsing a string");
+    }
+    uint32_t v = 0;
+    bool ok = true;
+    for (int k = 0; k < 4; ++k) {
+      const char c = s_[i_ + static_cast<std::size_t>(k)];
+      int d = -1;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      ok = ok && d >= 0;
+      v = v << 4 | static_cast<uint32_t>(d & 15);
+    }
+    i_ += 4;
+    if (!ok) fail("invalid escape");
+    return v;
+  }
+
+  void unicode_escape(std::string& out) {
+    const uint32_t high = hex4();
+    if (high >= 0xDC00 && high <= 0xDFFF) fail("lone leading surrogate in hex escape");
+    if (high < 0xD800 || high > 0xDBFF) {
+      utf8::append(out, high);
+      return;
+    }
+    // A leading surrogate must be followed by a trailing one, as "\uXXXX".
+    for (char expected : {'\\', 'u'}) {
+      if (at_end()) fail("EOF while parsing a string");
+      if (s_[i_++] != expected) fail("unexpected end of hex escape");
+    }
+    const uint32_t low = hex4();
+    if (low < 0xDC00 || low > 0xDFFF) fail("lone leading surrogate in hex escape");
+    utf8::append(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+  }
+
+  // ---- numbers
+
+  // The number starting at `start` ("-" already taken when negative). The
+  // grammar is checked here; the value is the correctly rounded double of
+  // the whole text.
+  double number(std::size_t start) {
+    if (at_end()) fail("EOF while parsing a value");
+    const char first = s_[i_++];
+    bool nonzero = first >= '1' && first <= '9';  // any non-zero digit before the exponent
+    if (first == '0') {
+      if (!at_end() && digit(peek())) fail_ahead("invalid number");
+    } else if (nonzero) {
+      while (!at_end() && digit(peek())) ++i_;
+    } else {
+      fail("invalid number");
+    }
+    // Where the first significant digit stands relative to the point, for
+    // telling overflow from underflow.
+    long magnitude = 0;
+    {
+      const std::size_t int_begin = s_[start] == '-' ? start + 1 : start;
+      magnitude = nonzero ? static_cast<long>(i_ - int_begin) : 0;
+    }
+    if (!at_end() && peek() == '.') {
+      ++i_;
+      const std::size_t frac = i_;
+      while (!at_end() && digit(peek())) {
+        if (!nonzero) {
+          if (peek() != '0') {
+            nonzero = true;
+            magnitude = -static_cast<long>(i_ - frac);
+          }
+        }
+        ++i_;
+      }
+      if (i_ == frac) {
+        if (!at_end()) fail_ahead("invalid number");
+        fail_ahead("EOF while parsing a value");
+      }
+    }
+    long exponent = 0;
+    if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+      ++i_;
+      bool negative = false;
+      if (!at_end() && (peek() == '+' || peek() == '-')) negative = s_[i_++] == '-';
+      if (at_end()) fail("EOF while parsing a value");
+      if (!digit(s_[i_++])) fail("invalid number");
+      int32_t e = s_[i_ - 1] - '0';
+      bool saturated = false;
+      while (!at_end() && digit(peek())) {
+        const int d = s_[i_++] - '0';
+        if (!saturated && (e > INT32_MAX / 10 || (e == INT32_MAX / 10 && d > INT32_MAX % 10))) {
+          // An exponent beyond 32 bits: infinite unless the digits are all zero.
+          if (nonzero && !negative) fail("number out of range");
+          saturated = true;
+        }
+        if (!saturated) e = e * 10 + d;
+      }
+      exponent = saturated ? (negative ? -(1L << 40) : (1L << 40)) : (negative ? -e : e);
+    }
+    const char* const begin = s_.data() + start;
+    const char* const end = s_.data() + i_;
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, v);
+    if (ec == std::errc::result_out_of_range) {
+      // from_chars says this for underflow too: that reads as zero.
+      if (nonzero && magnitude + exponent > 0) fail("number out of range");
+      return *begin == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || stop != end) throw InternalFault("a checked number did not convert");
+    return v;
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+  int budget_ = kDepthBudget;
+};
+
+}  // namespace
+
+Value read(std::string_view text) { return Reader(text).document(); }
+
+}  // namespace vn::jcs
