@@ -4,7 +4,7 @@ PY := .venv/bin/python
 PY313 := .venv313/bin/python
 JOBS ?= $(shell nproc)
 NATIVE_SO = vostrelane_native.abi3.so
-ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libstdc++.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
