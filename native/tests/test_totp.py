@@ -27,7 +27,7 @@ def test_rfc6238_sha1_vectors(unix_time, eight_digits):
 
 
 @settings(max_examples=200, deadline=None)
-@given(st.binary(min_size=14, max_size=64), st.integers(min_value=0, max_value=2**40))  # pyotp wants 112 bits
+@given(st.binary(min_size=14, max_size=64), st.integers(min_value=0, max_value=253402300799))  # pyotp wants 112 bits, years below 10000
 def test_codes_agree_with_pyotp(raw, unix_time):
     otp = pyotp.TOTP(base64.b32encode(raw).decode())
     secret = base64.b32encode(raw).decode().rstrip("=")
