@@ -28,7 +28,11 @@ void write_number(double v, std::string& out) {
   int k = 0;
   for (; p < end && *p != 'e'; ++p)
     if (*p != '.') digits[k++] = *p;
-  const int exponent = std::atoi(p + 1);  // to_chars writes a sign and at least two digits
+  // After "e": a sign and at least two digits (to_chars writes no terminator).
+  int exponent = 0;
+  const char* e_digits = p + 2;
+  std::from_chars(e_digits, end, exponent);
+  if (p[1] == '-') exponent = -exponent;
   const int n = exponent + 1;             // the decimal point sits after n digits
 
   if (k <= n && n <= 21) {
