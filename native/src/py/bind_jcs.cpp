@@ -1,5 +1,5 @@
 // Python entry point for canonical JSON.
-#include "jcs/writer.hpp"
+#include "jcs/canonical.hpp"
 #include "py/args.hpp"
 #include "py/registry.hpp"
 

@@ -1,29 +1,65 @@
-// The strict reader. Its reasons and positions follow one rule each: a fault
-// found in a byte already taken is reported at that byte (`fail`), a fault
-// seen by looking at the next byte is reported at that byte (`fail_ahead`);
-// at the end of the text both point at its last byte.
-#include "jcs/reader.hpp"
+// The one-pass canonicalizer. Values are written to the output as they are
+// read; an object's members are sorted in place when it closes (only if they
+// are out of order), the last of equal keys kept.
+//
+// Reasons and positions follow one rule each: a fault found in a byte
+// already taken is reported at that byte (`fail`), a fault seen by looking
+// at the next byte is reported at that byte (`fail_ahead`); at the end of
+// the text both point at its last byte.
+#include "jcs/canonical.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 #include "common/error.hpp"
 #include "common/utf8.hpp"
+#include "jcs/key_order.hpp"
+#include "jcs/number.hpp"
 
 namespace vn::jcs {
 namespace {
 
 constexpr int kDepthBudget = 128;  // 127 open arrays and objects at most
 
-class Reader {
- public:
-  explicit Reader(std::string_view text) : s_(text) {}
+// Writes a decoded string in canonical form: quotes, backslashes and
+// controls escaped, everything else as its UTF-8 bytes.
+void write_string(std::string_view s, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+  }
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+}
 
-  Value document() {
-    Value v = value();
+class Canonicalizer {
+ public:
+  explicit Canonicalizer(std::string_view text) : s_(text) { out_.reserve(text.size()); }
+
+  std::string document() {
+    value();
     if (skip_space()) fail_ahead("trailing characters");
-    return v;
+    return std::move(out_);
   }
 
  private:
@@ -61,54 +97,48 @@ class Reader {
 
   // ---- values
 
-  Value value() {
+  void value() {
     if (!skip_space()) fail_ahead("EOF while parsing a value");
-    Value v;
     switch (peek()) {
       case 'n':
         ++i_;
         word("ull");
-        return v;
+        out_ += "null";
+        return;
       case 't':
         ++i_;
         word("rue");
-        v.kind = Value::Kind::boolean;
-        v.boolean = true;
-        return v;
+        out_ += "true";
+        return;
       case 'f':
         ++i_;
         word("alse");
-        v.kind = Value::Kind::boolean;
-        return v;
+        out_ += "false";
+        return;
       case '"':
         ++i_;
-        v.kind = Value::Kind::string;
-        string(v.string);
-        return v;
+        string_value();
+        return;
       case '[':
         enter();
         ++i_;
-        v.kind = Value::Kind::array;
-        array(v.items);
+        array();
         ++budget_;
-        return v;
+        return;
       case '{':
         enter();
         ++i_;
-        v.kind = Value::Kind::object;
-        object(v.members);
+        object();
         ++budget_;
-        return v;
+        return;
       case '-':
         ++i_;
-        v.kind = Value::Kind::number;
-        v.number = number(i_ - 1);
-        return v;
+        write_number(number(i_ - 1), out_);
+        return;
       default:
         if (digit(peek())) {
-          v.kind = Value::Kind::number;
-          v.number = number(i_);
-          return v;
+          write_number(number(i_), out_);
+          return;
         }
         fail_ahead("expected value");
     }
@@ -125,12 +155,14 @@ class Reader {
     }
   }
 
-  void array(std::vector<Value>& items) {
+  void array() {
+    out_ += '[';
     bool first = true;
     while (true) {
       if (!skip_space()) fail_ahead("EOF while parsing a list");
       if (peek() == ']') {
         ++i_;
+        out_ += ']';
         return;
       }
       if (first) {
@@ -139,20 +171,31 @@ class Reader {
         ++i_;
         if (!skip_space()) fail_ahead("EOF while parsing a value");
         if (peek() == ']') fail_ahead("trailing comma");
+        out_ += ',';
       } else {
         fail_ahead("expected `,` or `]`");
       }
-      items.push_back(value());
+      value();
     }
   }
 
-  void object(std::vector<Value::Member>& members) {
+  // A member as written so far: its decoded key in keys_, its text
+  // ("key":value) in out_.
+  struct Member {
+    std::size_t key_at, key_size, begin, end;
+  };
+
+  void object() {
+    const std::size_t open_at = out_.size();
+    const std::size_t members_base = members_.size();
+    const std::size_t keys_base = keys_.size();
+    out_ += '{';
     bool first = true;
     while (true) {
       if (!skip_space()) fail_ahead("EOF while parsing an object");
       if (peek() == '}') {
         ++i_;
-        return;
+        break;
       }
       if (first) {
         first = false;
@@ -162,22 +205,91 @@ class Reader {
         if (!skip_space()) fail_ahead("EOF while parsing a value");
         if (peek() == '}') fail_ahead("trailing comma");
         if (peek() != '"') fail_ahead("key must be a string");
+        out_ += ',';
       } else {
         fail_ahead("expected `,` or `}`");
       }
       ++i_;  // the key's opening quote
-      Value::Member& m = members.emplace_back();
-      string(m.first);
+      Member m{keys_.size(), 0, out_.size(), 0};
+      const bool escaped = string(keys_);
+      m.key_size = keys_.size() - m.key_at;
+      write_key(m, escaped);
       if (!skip_space()) fail_ahead("EOF while parsing an object");
       if (peek() != ':') fail_ahead("expected `:`");
       ++i_;
-      m.second = value();
+      out_ += ':';
+      value();
+      m.end = out_.size();
+      members_.push_back(m);
     }
+    sort_members(open_at, members_base);
+    out_ += '}';
+    members_.resize(members_base);
+    keys_.resize(keys_base);
+  }
+
+  std::string_view key_of(const Member& m) const { return std::string_view(keys_).substr(m.key_at, m.key_size); }
+
+  void write_key(const Member& m, bool escaped) {
+    if (escaped) {
+      write_string(key_of(m), out_);
+    } else {  // no escapes: the key's bytes need none either
+      out_ += '"';
+      out_.append(key_of(m));
+      out_ += '"';
+    }
+  }
+
+  // Rewrites the object's members after `open_at` in key order, unless they
+  // already are in strictly increasing order.
+  void sort_members(std::size_t open_at, std::size_t base) {
+    const std::size_t n = members_.size() - base;
+    bool ordered = true;
+    for (std::size_t k = base + 1; k < members_.size() && ordered; ++k)
+      ordered = key_before(key_of(members_[k - 1]), key_of(members_[k]));
+    if (ordered) return;
+    std::vector<std::size_t>& order = order_;
+    order.resize(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = base + k;
+    const auto less = [&](std::size_t x, std::size_t y) { return key_before(key_of(members_[x]), key_of(members_[y])); };
+    if (n <= 16) {  // most objects are small: a stable insertion sort needs no buffer
+      for (std::size_t k = 1; k < n; ++k)
+        for (std::size_t j = k; j > 0 && less(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+    } else {
+      std::stable_sort(order.begin(), order.end(), less);
+    }
+    scratch_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Member& m = members_[order[k]];
+      // Of equal keys, stable sorting leaves the last one last: keep only that.
+      if (k + 1 < n && key_of(members_[order[k + 1]]) == key_of(m)) continue;
+      if (!scratch_.empty()) scratch_ += ',';
+      scratch_.append(out_, m.begin, m.end - m.begin);
+    }
+    out_.resize(open_at + 1);
+    out_ += scratch_;
   }
 
   // ---- strings
 
-  void string(std::string& out) {
+  // A string value: its raw bytes when it holds no escape, else decoded
+  // and written anew.
+  void string_value() {
+    const std::size_t from = i_;
+    decoded_.clear();
+    if (string(decoded_)) {
+      write_string(decoded_, out_);
+    } else {
+      out_ += '"';
+      out_.append(s_.data() + from, i_ - 1 - from);
+      out_ += '"';
+    }
+  }
+
+  // Decodes the string after its opening quote onto `out`; whether it held
+  // any escape.
+  bool string(std::string& out) {
+    bool escaped = false;
     while (true) {
       const std::size_t run = i_;
       while (!at_end()) {
@@ -188,9 +300,10 @@ class Reader {
       out.append(s_.data() + run, i_ - run);
       if (at_end()) fail("EOF while parsing a string");
       const char c = s_[i_++];
-      if (c == '"') return;
+      if (c == '"') return escaped;
       if (c != '\\') fail("control character (\\u0000-\\u001F) found while parsing a string");
       escape(out);
+      escaped = true;
     }
   }
 
@@ -325,10 +438,15 @@ class Reader {
   std::string_view s_;
   std::size_t i_ = 0;
   int budget_ = kDepthBudget;
+  std::string out_;
+  std::string keys_;              // decoded keys of the open objects
+  std::vector<Member> members_;   // members of the open objects
+  std::string decoded_, scratch_;
+  std::vector<std::size_t> order_;  // reused by sort_members
 };
 
 }  // namespace
 
-Value read(std::string_view text) { return Reader(text).document(); }
+std::string canonicalize(std::string_view text) { return Canonicalizer(text).document(); }
 
 }  // namespace vn::jcs
