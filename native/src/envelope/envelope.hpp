@@ -5,10 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "common/secret.hpp"
+
 namespace vn::envelope {
 
-// (private, public) key texts.
-std::pair<std::string, std::string> keypair();
+// (private, public) key texts; the private one is wiped when released.
+std::pair<Secret, std::string> keypair();
 std::string public_of(std::string_view private_text);
 
 // Version 0x01, ephemeral public key, nonce, ciphertext, tag.

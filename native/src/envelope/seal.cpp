@@ -42,10 +42,10 @@ Secret seal_key(const Secret& d, std::string_view their_point, std::string_view 
 
 }  // namespace
 
-std::pair<std::string, std::string> keypair() {
+std::pair<Secret, std::string> keypair() {
   const Secret d = draw([] { return p256::new_scalar(); });
   std::string public_text = write_key(p256::public_of(d));
-  return {write_key(d.view()), std::move(public_text)};
+  return {Secret(write_key(d.view())), std::move(public_text)};  // 43 characters: moved, not copied
 }
 
 std::string public_of(std::string_view private_text) {

@@ -14,7 +14,12 @@ PyObject* pair_of_texts(const std::pair<std::string, std::string>& p) {
 }
 
 PyObject* envelope_keypair(PyObject*, PyObject*) noexcept {
-  return guarded([&] { return pair_of_texts(envelope::keypair()); });
+  return guarded([&] {
+    const auto [priv, pub] = envelope::keypair();
+    Ref first(new_text(priv.view()));
+    Ref second(new_text(pub));
+    return check(PyTuple_Pack(2, first.get(), second.get()));
+  });
 }
 
 PyObject* envelope_public_of(PyObject*, PyObject* args, PyObject* kwargs) noexcept {

@@ -5,6 +5,8 @@
 
 #include <unicode/uchar.h>
 
+#include <cstring>
+
 #include "common/base64.hpp"
 #include "common/error.hpp"
 #include "common/utf8.hpp"
@@ -14,6 +16,14 @@ namespace vn::totp {
 namespace {
 
 constexpr uint64_t kStep = 30;
+
+// A wiped copy of secret bytes (no std::string in between whose short-string
+// buffer would keep them).
+Secret copy_of(std::string_view bytes) {
+  Secret out(bytes.size());
+  if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+  return out;
+}
 constexpr std::size_t kMinVerifyBytes = 10;  // 80 bits
 
 int base32_value(char c) {
@@ -25,7 +35,7 @@ int base32_value(char c) {
 
 // Unicode white space (the White_Space property) off both ends, then every
 // U+0020 inside removed.
-std::string normalise_code(std::string_view typed) {
+Secret normalise_code(std::string_view typed) {
   std::size_t begin = 0, end = typed.size();
   while (begin < end) {
     std::size_t next = begin;
@@ -41,10 +51,12 @@ std::string normalise_code(std::string_view typed) {
     if (cp == utf8::kInvalid || next != end || !u_isUWhiteSpace(static_cast<UChar32>(cp))) break;
     end = start;
   }
-  std::string out;
-  for (char c : typed.substr(begin, end - begin))
-    if (c != ' ') out.push_back(c);
-  return out;
+  const std::string_view inner = typed.substr(begin, end - begin);
+  Secret out(inner.size());
+  std::size_t n = 0;
+  for (char c : inner)
+    if (c != ' ') out.data()[n++] = static_cast<unsigned char>(c);
+  return copy_of(out.view().substr(0, n));
 }
 
 bool six_digits(std::string_view s) {
@@ -78,11 +90,10 @@ std::optional<Secret> read_secret(std::string_view text) {
     }
   }
   acc = 0;
-  Secret exact(std::string(out.view().substr(0, at)));
-  return exact;
+  return copy_of(out.view().substr(0, at));
 }
 
-std::string code_at_step(const Secret& secret, uint64_t step) {
+Secret code_at_step(const Secret& secret, uint64_t step) {
   char counter[8];
   for (int i = 7; i >= 0; --i, step >>= 8) counter[i] = static_cast<char>(step & 0xFF);
   const Secret mac = crypto::hmac(crypto::Digest::sha1, secret.view(), std::string_view(counter, 8));
@@ -91,20 +102,20 @@ std::string code_at_step(const Secret& secret, uint64_t step) {
   const uint32_t value = (uint32_t{h[offset]} & 0x7F) << 24 | uint32_t{h[offset + 1]} << 16 |
                          uint32_t{h[offset + 2]} << 8 | h[offset + 3];
   uint32_t n = value % 1000000;
-  std::string digits(6, '0');
-  for (int i = 5; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+  Secret digits(6);
+  for (int i = 5; i >= 0; --i, n /= 10) digits.data()[i] = static_cast<unsigned char>('0' + n % 10);
   return digits;
 }
 
 std::string code(std::string_view secret, uint64_t unix_time) {
   const auto key = read_secret(secret);
   if (!key) throw ValueError("not base32");
-  return code_at_step(*key, unix_time / kStep);
+  return std::string(code_at_step(*key, unix_time / kStep).view());
 }
 
 std::optional<uint64_t> verify(std::string_view secret, std::string_view typed, uint64_t unix_time,
                                std::optional<uint64_t> last_step) {
-  const Secret code_typed(normalise_code(typed));
+  const Secret code_typed = normalise_code(typed);
   if (!six_digits(code_typed.view())) return std::nullopt;
   const auto key = read_secret(secret);
   if (!key || key->size() < kMinVerifyBytes) return std::nullopt;
@@ -112,7 +123,7 @@ std::optional<uint64_t> verify(std::string_view secret, std::string_view typed, 
   const uint64_t candidates[3] = {s == 0 ? 0 : s - 1, s, s + 1};
   std::optional<uint64_t> accepted;
   for (uint64_t step : candidates) {
-    const Secret expected(code_at_step(*key, step));
+    const Secret expected = code_at_step(*key, step);
     const bool equal = equal_ct(expected.view(), code_typed.view());
     const bool fresh = !last_step || step > *last_step;
     if (equal && fresh && !accepted) accepted = step;

@@ -19,7 +19,7 @@ std::string new_secret();
 std::optional<Secret> read_secret(std::string_view text);
 
 // The code of a step, 6 digits with leading zeros.
-std::string code_at_step(const Secret& secret, uint64_t step);
+Secret code_at_step(const Secret& secret, uint64_t step);
 
 // The code of a time; throws ValueError "not base32".
 std::string code(std::string_view secret, uint64_t unix_time);
