@@ -3,7 +3,6 @@
 // bits2octets a single conditional subtraction of n.
 #include "crypto/rfc6979.hpp"
 
-#include <cstring>
 #include <string>
 
 #include "crypto/hmac.hpp"
@@ -23,20 +22,6 @@ unsigned subtract(const unsigned char* a, const unsigned char* b, unsigned char*
   return borrow;
 }
 
-// HMAC_K over the concatenated parts, which hold the private key: they are
-// joined in one buffer of the final size, wiped afterwards.
-Secret mac(const Secret& key, std::initializer_list<std::string_view> parts) {
-  std::size_t total = 0;
-  for (auto p : parts) total += p.size();
-  Secret data(total);
-  std::size_t at = 0;
-  for (auto p : parts) {
-    if (!p.empty()) std::memcpy(data.data() + at, p.data(), p.size());
-    at += p.size();
-  }
-  return hmac(Digest::sha256, key.view(), data.view());
-}
-
 std::string_view view(const unsigned char* p, std::size_t n) { return {reinterpret_cast<const char*>(p), n}; }
 
 }  // namespace
@@ -51,17 +36,19 @@ Secret rfc6979_nonce(const Secret& x, const unsigned char* h1) {
     reduced[i] = static_cast<unsigned char>((h1[i] & mask) | (minus_n[i] & ~mask));
   const std::string_view h = view(reduced, kScalar);
 
+  Hmac mac(Digest::sha256);
+  const std::string_view zero("\x00", 1), one("\x01", 1);
   Secret v(std::string(kScalar, '\x01'));
   Secret k(std::string(kScalar, '\x00'));
-  k = mac(k, {v.view(), std::string_view("\x00", 1), x.view(), h});
-  v = mac(k, {v.view()});
-  k = mac(k, {v.view(), std::string_view("\x01", 1), x.view(), h});
-  v = mac(k, {v.view()});
+  k = mac.tag(k.view(), {v.view(), zero, x.view(), h});
+  v = mac.tag(k.view(), {v.view()});
+  k = mac.tag(k.view(), {v.view(), one, x.view(), h});
+  v = mac.tag(k.view(), {v.view()});
   while (true) {
-    v = mac(k, {v.view()});
+    v = mac.tag(k.view(), {v.view()});
     if (scalar_in_range(v.data())) return v;
-    k = mac(k, {v.view(), std::string_view("\x00", 1)});
-    v = mac(k, {v.view()});
+    k = mac.tag(k.view(), {v.view(), zero});
+    v = mac.tag(k.view(), {v.view()});
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/error.hpp"
@@ -33,10 +34,18 @@ std::vector<qrcodegen::QrSegment> segments(std::string_view text) {
   return segs;
 }
 
-void append_number(std::string& out, int v) {
+void put_part(std::string& out, std::string_view text) { out += text; }
+void put_part(std::string& out, char c) { out += c; }
+void put_part(std::string& out, int v) {
   char buf[16];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, end);
+}
+
+// Appends texts, characters and numbers (in decimal) in order.
+template <class... Parts>
+void put(std::string& out, const Parts&... parts) {
+  (put_part(out, parts), ...);
 }
 
 }  // namespace
@@ -56,36 +65,17 @@ std::string svg(std::string_view text) {
 
     std::string out;
     out.reserve(256 + static_cast<std::size_t>(width) * width * 12);
-    out += "<?xml version=\"1.0\" standalone=\"yes\"?><svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    append_number(out, side);
-    out += "\" height=\"";
-    append_number(out, side);
-    out += "\" viewBox=\"0 0 ";
-    append_number(out, side);
-    out += ' ';
-    append_number(out, side);
-    out += "\" shape-rendering=\"crispEdges\"><rect x=\"0\" y=\"0\" width=\"";
-    append_number(out, side);
-    out += "\" height=\"";
-    append_number(out, side);
-    out += "\" fill=\"#ffffff\"/><path fill=\"#000000\" d=\"";
+    put(out, "<?xml version=\"1.0\" standalone=\"yes\"?><svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"",
+        " width=\"", side, "\" height=\"", side, "\" viewBox=\"0 0 ", side, ' ', side,
+        "\" shape-rendering=\"crispEdges\"><rect x=\"0\" y=\"0\" width=\"", side, "\" height=\"", side,
+        "\" fill=\"#ffffff\"/><path fill=\"#000000\" d=\"");
+    // Each dark module as a closed square: move, right, down, back left, back up.
     for (int y = 0; y < width; ++y) {
       for (int x = 0; x < width; ++x) {
         if (!code.getModule(x, y)) continue;
         const int px = (x + kQuietZone) * module;
         const int py = (y + kQuietZone) * module;
-        out += 'M';
-        append_number(out, px);
-        out += ' ';
-        append_number(out, py);
-        out += 'h';
-        append_number(out, module);
-        out += 'v';
-        append_number(out, module);
-        out += 'H';
-        append_number(out, px);
-        out += 'V';
-        append_number(out, py);
+        put(out, 'M', px, ' ', py, 'h', module, 'v', module, 'H', px, 'V', py);
       }
     }
     out += "\"/></svg>";
