@@ -194,3 +194,20 @@ def test_argument_type():
     with pytest.raises(TypeError) as info:
         vn.jcs_canonicalize(b"{}")
     assert "while processing 'text'" in info.value.__notes__
+
+
+_fragments = st.sampled_from(['{', '}', '[', ']', ',', ':', '"', '\\', 'u', 'd83d', 'dc00', '0', '1', '-', '.', 'e',
+                              '+', ' ', '\n', 'true', 'nul', 'é', '\x01', '"a"', '1e400', '\ufeff', '😀'])
+
+
+@settings(max_examples=400, deadline=None)
+@given(st.lists(_fragments, max_size=30).map("".join))
+def test_random_texts_are_read_or_refused_cleanly(text):
+    # Never a crash or another exception; anything accepted is JSON to Python's reader too.
+    try:
+        out = vn.jcs_canonicalize(text)
+    except ValueError as e:
+        assert str(e).startswith("not JSON: ") and " at line " in str(e)
+        return
+    assert json.loads(out) == json.loads(text)
+    assert vn.jcs_canonicalize(out) == out  # the canonical form is a fixed point
