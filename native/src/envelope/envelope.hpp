@@ -15,7 +15,8 @@ std::string public_of(std::string_view private_text);
 
 // Version 0x01, ephemeral public key, nonce, ciphertext, tag.
 std::string seal(std::string_view receiver_text, std::string_view plaintext, std::string_view aad);
-std::string open(std::string_view private_text, std::string_view sealed, std::string_view aad);
+// The plaintext, in a buffer wiped when released.
+Secret open(std::string_view private_text, std::string_view sealed, std::string_view aad);
 
 // DSSE: (payload, signature) in standard base64; verify gives the payload.
 std::pair<std::string, std::string> sign(std::string_view private_text, std::string_view payload_type,

@@ -73,7 +73,7 @@ std::string seal(std::string_view receiver_text, std::string_view plaintext, std
   return out;
 }
 
-std::string open(std::string_view private_text, std::string_view sealed, std::string_view aad) {
+Secret open(std::string_view private_text, std::string_view sealed, std::string_view aad) {
   if (sealed.size() < kOverhead || static_cast<unsigned char>(sealed[0]) != kVersion)
     throw ValueError("not a sealed secret this build can open");
   const Secret d = read_private(private_text);
@@ -83,10 +83,9 @@ std::string open(std::string_view private_text, std::string_view sealed, std::st
 
   const std::size_t n = sealed.size() - kOverhead;
   const auto* s = reinterpret_cast<const unsigned char*>(sealed.data());
-  std::string plain(n, '\0');
+  Secret plain(n);
   crypto::AesGcm gcm(key);
-  if (!gcm.open(s + kNonceAt, aad, {sealed.substr(kBodyAt, n)}, reinterpret_cast<unsigned char*>(plain.data()),
-                s + kBodyAt + n))
+  if (!gcm.open(s + kNonceAt, aad, {sealed.substr(kBodyAt, n)}, plain.data(), s + kBodyAt + n))
     throw ValueError("cannot open: wrong key, a different binding, or changed");
   return plain;
 }

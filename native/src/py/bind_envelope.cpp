@@ -71,8 +71,8 @@ PyObject* envelope_open(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     const auto priv = text(a[0], "private");
     const auto sealed = bytes(a[1], "sealed");
     const auto aad = bytes(a[2], "aad");
-    const std::string plain = envelope::open(priv, sealed, aad);
-    return new_bytes(plain);
+    const Secret plain = envelope::open(priv, sealed, aad);
+    return new_bytes(plain.view());
   });
 }
 
