@@ -1,7 +1,8 @@
-"""Where the public test vectors are: shared/ beside the repository, or beside
-the main checkout when the tests run in a git worktree."""
+"""Where the public test vectors are: $VOSTRELANE_VECTORS, else shared/ beside
+the repository, or beside the main checkout when the tests run in a git worktree."""
 from __future__ import annotations
 
+import os
 import subprocess
 from pathlib import Path
 
@@ -9,6 +10,8 @@ _REPO = Path(__file__).resolve().parents[2]
 
 
 def vectors_dir() -> Path:
+    if os.environ.get("VOSTRELANE_VECTORS"):
+        return Path(os.environ["VOSTRELANE_VECTORS"])
     candidates = [_REPO.parent / "shared" / "vectors"]
     try:
         common = subprocess.run(["git", "rev-parse", "--path-format=absolute", "--git-common-dir"],

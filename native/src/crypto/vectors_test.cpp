@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,8 +21,14 @@ namespace {
 
 using nlohmann::json;
 
+// $VOSTRELANE_VECTORS, else the folder the build found beside the repository.
+std::string vectors_dir() {
+  if (const char* env = std::getenv("VOSTRELANE_VECTORS")) return env;
+  return VOSTRELANE_VECTORS_DIR;
+}
+
 json wycheproof(const std::string& name) {
-  std::ifstream in(std::string(VOSTRELANE_VECTORS_DIR) + "/wycheproof/" + name);
+  std::ifstream in(vectors_dir() + "/wycheproof/" + name);
   EXPECT_TRUE(in) << "missing vector file " << name;
   return json::parse(in);
 }
