@@ -6,6 +6,8 @@ import os
 import struct
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 from cryptography.hazmat.primitives import hashes
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from cryptography.hazmat.primitives.kdf.hkdf import HKDF
@@ -81,6 +83,29 @@ def test_round_trip_at_every_chunk_boundary(size, piece):
     stream = encrypt(data, piece=piece)
     assert len(stream) == 31 + 20 * max(1, -(-size // CHUNK)) + size
     assert decrypt(stream, piece=piece) == data
+
+
+@settings(max_examples=40, deadline=None)
+@given(st.integers(0, 3 * CHUNK + 50), st.lists(st.integers(1, 2 * CHUNK), min_size=1, max_size=8), st.data())
+def test_pieces_of_any_sizes(size, enc_sizes, data):
+    """Encrypting and decrypting in uneven pieces, a chunk straddling calls anywhere."""
+    plain = payload(size)
+    e = vn.BackupEncryptor(KEY)
+    out, at, k = [], 0, 0
+    while at < size:
+        n = enc_sizes[k % len(enc_sizes)]
+        out.append(e.update(plain[at:at + n]))
+        at, k = at + n, k + 1
+    stream = b"".join(out) + e.finish()
+    dec_sizes = data.draw(st.lists(st.integers(1, 2 * CHUNK + 40), min_size=1, max_size=8))
+    d = vn.BackupDecryptor(KEY)
+    got, at, k = [], 0, 0
+    while at < len(stream):
+        n = dec_sizes[k % len(dec_sizes)]
+        got.append(d.update(stream[at:at + n]))
+        at, k = at + n, k + 1
+    assert d.finish() is None
+    assert b"".join(got) == plain
 
 
 def test_one_byte_at_a_time_matches_whole():
