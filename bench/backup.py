@@ -3,7 +3,9 @@ change) in 64 KiB pieces, against `openssl speed -evp aes-256-gcm` at 64 KiB
 blocks and against `cryptography`'s AESGCM doing the same chunks from Python.
 
 Memory stays small: the plaintext is a pool of 16 pieces fed over and over,
-and decryption reads one 32 MB stream several times over."""
+and decryption reads one 32 MB stream several times over. Each figure is the
+best of three rounds, ours and the peers' interleaved, so that a busy
+machine slows all of them alike."""
 from __future__ import annotations
 
 import argparse
@@ -99,15 +101,18 @@ def main() -> None:
     total = args.mb * 1024 * 1024
     pieces = total // PIECE
 
-    speed = openssl_bytes_per_second()
-    enc, enc_peer = encrypt_ours(pieces), encrypt_theirs(pieces)
     held = min(args.mb, 32)
     stream = stream_pieces(held)
     times = max(1, args.mb // held)
-    dec = decrypt_ours(stream, times)
     header, their_chunks = chunks_of(stream)
-    dec_peer = decrypt_theirs(their_chunks, header, times)
     dec_bytes = held * 1024 * 1024 * times
+    enc = enc_peer = dec = dec_peer = float("inf")
+    speeds = []
+    for _ in range(3):
+        speeds.append(openssl_bytes_per_second() or 0)
+        enc, enc_peer = min(enc, encrypt_ours(pieces)), min(enc_peer, encrypt_theirs(pieces))
+        dec, dec_peer = min(dec, decrypt_ours(stream, times)), min(dec_peer, decrypt_theirs(their_chunks, header, times))
+    speed = max(speeds) or None
 
     def rate(nbytes: float, seconds: float) -> str:
         return f"{nbytes / seconds / 1e6:.0f} MB/s"
