@@ -41,19 +41,21 @@ def their_verify(key: ec.EllipticCurvePublicKey, payload_b64: str, sig_b64: str)
     return payload
 
 
-def per_call(fn, calls: int) -> float:
-    best = float("inf")
+def per_call(fns, calls: int) -> list[float]:
+    """Best time per call of each function, rounds interleaved so that a busy machine slows all alike."""
+    best = [float("inf")] * len(fns)
     for _ in range(5):
-        began = time.perf_counter()
-        for _ in range(calls):
-            fn()
-        best = min(best, (time.perf_counter() - began) / calls)
+        for k, fn in enumerate(fns):
+            began = time.perf_counter()
+            for _ in range(calls):
+                fn()
+            best[k] = min(best[k], (time.perf_counter() - began) / calls)
     return best
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--calls", type=int, default=2000, help="calls per round (default 2000)")
+    parser.add_argument("--calls", type=int, default=1000, help="calls per round (default 1000)")
     args = parser.parse_args()
     private, public = vn.envelope_keypair()
     key = ec.derive_private_key(int.from_bytes(unb64url(private), "big"), ec.SECP256R1())
@@ -68,10 +70,11 @@ def main() -> None:
 
     n = args.calls
     rows = [
-        ("envelope_sign", per_call(lambda: vn.envelope_sign(private, PAYLOAD_TYPE, PAYLOAD), n),
-         per_call(lambda: their_sign(load_private(), PAYLOAD), n), per_call(lambda: their_sign(key, PAYLOAD), n)),
-        ("envelope_verify", per_call(lambda: vn.envelope_verify(public, PAYLOAD_TYPE, p64, s64), n),
-         per_call(lambda: their_verify(load_public(), p64, s64), n), per_call(lambda: their_verify(pub, p64, s64), n)),
+        ("envelope_sign", *per_call([lambda: vn.envelope_sign(private, PAYLOAD_TYPE, PAYLOAD),
+                                     lambda: their_sign(load_private(), PAYLOAD), lambda: their_sign(key, PAYLOAD)], n)),
+        ("envelope_verify", *per_call([lambda: vn.envelope_verify(public, PAYLOAD_TYPE, p64, s64),
+                                       lambda: their_verify(load_public(), p64, s64),
+                                       lambda: their_verify(pub, p64, s64)], n)),
     ]
     for name, ours, from_text, loaded in rows:
         print(f"{name}: {ours * 1e6:.1f} µs; cryptography from the key text: {from_text * 1e6:.1f} µs "
