@@ -211,3 +211,13 @@ def test_random_texts_are_read_or_refused_cleanly(text):
         return
     assert json.loads(out) == json.loads(text)
     assert vn.jcs_canonicalize(out) == out  # the canonical form is a fixed point
+
+
+@pytest.mark.parametrize("members", [17, 40, 500])
+def test_large_objects_with_duplicates_sort_like_rfc8785(members):
+    rng = random.Random(members)
+    alphabet = ["a", "b", "é", "\ufb01", "\U0001F600", "\ue000", "\uffff", "z", "0"]
+    keys = ["".join(rng.choice(alphabet) for _ in range(rng.randint(0, 3))) for _ in range(members)]
+    pairs = [(k, i) for i, k in enumerate(keys)] + [(k, -i) for i, k in enumerate(keys[::3])]  # repeats, later wins
+    text = "{" + ",".join(f"{json.dumps(k)}:{v}" for k, v in pairs) + "}"
+    assert vn.jcs_canonicalize(text).encode() == rfc8785.dumps(dict(pairs))
