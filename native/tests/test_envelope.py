@@ -62,7 +62,7 @@ def test_keypair_texts_and_public_of(pair):
     assert vn.envelope_keypair() != pair
 
 
-@pytest.mark.parametrize("decorate", [lambda k: k + "=", lambda k: f"  {k}==\n", lambda k: f"\t{k}"])
+@pytest.mark.parametrize("decorate", [lambda k: k + "=", lambda k: f"  {k}==\n", lambda k: f"\t{k}", lambda k: f"\u00a0{k}\u3000"])
 def test_key_texts_are_trimmed(pair, decorate):
     private, public = pair
     assert vn.envelope_public_of(decorate(private)) == public

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/error.hpp"
+#include "common/white_space.hpp"
 #include "crypto/p256.hpp"
 
 namespace vn::envelope {
@@ -35,7 +36,7 @@ int value(unsigned char ch) noexcept {
 
 // Trims, drops trailing "=", and decodes strictly into `out`.
 Secret decode_key(std::string_view text) {
-  text = trim_space(text);
+  text = trim_white_space(text);
   while (!text.empty() && text.back() == '=') text.remove_suffix(1);
   if (text.size() % 4 == 1) throw ValueError("not base64url");
   Secret out(text.size() * 6 / 8);
@@ -60,14 +61,6 @@ Secret decode_key(std::string_view text) {
 }
 
 }  // namespace
-
-std::string_view trim_space(std::string_view text) noexcept {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
 
 std::string write_key(std::string_view bytes) {
   std::string out;

@@ -10,10 +10,6 @@
 
 namespace vn::envelope {
 
-// Space, tab, line feed, vertical tab, form feed and carriage return off
-// both ends.
-std::string_view trim_space(std::string_view text) noexcept;
-
 // Unpadded base64url of key bytes.
 std::string write_key(std::string_view bytes);
 

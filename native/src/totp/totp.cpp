@@ -3,13 +3,11 @@
 // about which step (if any) the code belonged to.
 #include "totp/totp.hpp"
 
-#include <unicode/uchar.h>
-
 #include <cstring>
 
 #include "common/base64.hpp"
 #include "common/error.hpp"
-#include "common/utf8.hpp"
+#include "common/white_space.hpp"
 #include "crypto/hmac.hpp"
 
 namespace vn::totp {
@@ -36,22 +34,7 @@ int base32_value(char c) {
 // Unicode white space (the White_Space property) off both ends, then every
 // U+0020 inside removed.
 Secret normalise_code(std::string_view typed) {
-  std::size_t begin = 0, end = typed.size();
-  while (begin < end) {
-    std::size_t next = begin;
-    const char32_t cp = utf8::next(typed, next);
-    if (cp == utf8::kInvalid || !u_isUWhiteSpace(static_cast<UChar32>(cp))) break;
-    begin = next;
-  }
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(typed[start]) & 0xC0) == 0x80) --start;
-    std::size_t next = start;
-    const char32_t cp = utf8::next(typed, next);
-    if (cp == utf8::kInvalid || next != end || !u_isUWhiteSpace(static_cast<UChar32>(cp))) break;
-    end = start;
-  }
-  const std::string_view inner = typed.substr(begin, end - begin);
+  const std::string_view inner = trim_white_space(typed);
   Secret out(inner.size());
   std::size_t n = 0;
   for (char c : inner)
