@@ -3,9 +3,12 @@ change) in 64 KiB pieces, against `openssl speed -evp aes-256-gcm` at 64 KiB
 blocks and against `cryptography`'s AESGCM doing the same chunks from Python.
 
 Memory stays small: the plaintext is a pool of 16 pieces fed over and over,
-and decryption reads one 32 MB stream several times over. Each figure is the
+and decryption reads one 4 MB stream many times over. Each figure is the
 best of three rounds, ours and the peers' interleaved, so that a busy
-machine slows all of them alike."""
+machine slows all of them alike.
+
+Times are the process's CPU time (as openssl speed counts), so other work on a
+shared machine disturbs the figures less."""
 from __future__ import annotations
 
 import argparse
@@ -38,24 +41,24 @@ def openssl_bytes_per_second() -> float | None:
 
 
 def encrypt_ours(pieces: int) -> float:
-    began = time.perf_counter()
+    began = time.process_time()
     e = vn.BackupEncryptor(KEY)
     for i in range(pieces):
         e.update(POOL[i & 15])
     e.finish()
-    return time.perf_counter() - began
+    return time.process_time() - began
 
 
 def encrypt_theirs(pieces: int) -> float:
     """The same stream, chunk by chunk, from Python."""
-    began = time.perf_counter()
+    began = time.process_time()
     header = b"VOSBK001" + os.urandom(23)
     aead = AESGCM(HKDF(hashes.SHA256(), 32, header[8:24], b"vostrelane-backup-v1").derive(KEY))
     prefix = header[24:31]
     for i in range(pieces):
         sealed = aead.encrypt(prefix + struct.pack(">IB", i, i == pieces - 1), POOL[i & 15], header)
         struct.pack(">I", len(sealed)) + sealed
-    return time.perf_counter() - began
+    return time.process_time() - began
 
 
 def stream_pieces(megabytes: int) -> list[bytes]:
@@ -65,22 +68,22 @@ def stream_pieces(megabytes: int) -> list[bytes]:
 
 
 def decrypt_ours(pieces: list[bytes], times: int) -> float:
-    began = time.perf_counter()
+    began = time.process_time()
     for _ in range(times):
         d = vn.BackupDecryptor(KEY)
         for p in pieces:
             d.update(p)
         d.finish()
-    return time.perf_counter() - began
+    return time.process_time() - began
 
 
 def decrypt_theirs(stream_chunks: list[tuple[bytes, bytes]], header: bytes, times: int) -> float:
-    began = time.perf_counter()
+    began = time.process_time()
     aead = AESGCM(HKDF(hashes.SHA256(), 32, header[8:24], b"vostrelane-backup-v1").derive(KEY))
     for _ in range(times):
         for nonce, sealed in stream_chunks:
             aead.decrypt(nonce, sealed, header)
-    return time.perf_counter() - began
+    return time.process_time() - began
 
 
 def chunks_of(pieces: list[bytes]) -> tuple[bytes, list[tuple[bytes, bytes]]]:
@@ -101,7 +104,7 @@ def main() -> None:
     total = args.mb * 1024 * 1024
     pieces = total // PIECE
 
-    held = min(args.mb, 32)
+    held = min(args.mb, 4)
     stream = stream_pieces(held)
     times = max(1, args.mb // held)
     header, their_chunks = chunks_of(stream)

@@ -2,7 +2,10 @@
 doing the same job from Python (the pre-authentication encoding, ECDSA P-256
 over SHA-256, r‖s and standard base64). Two peers are timed: one that reads
 the key text on every call, as the module does, and one that holds a loaded
-key object."""
+key object.
+
+Times are the process's CPU time (as openssl speed counts), so other work on a
+shared machine disturbs the figures less."""
 from __future__ import annotations
 
 import argparse
@@ -46,10 +49,10 @@ def per_call(fns, calls: int) -> list[float]:
     best = [float("inf")] * len(fns)
     for _ in range(5):
         for k, fn in enumerate(fns):
-            began = time.perf_counter()
+            began = time.process_time()
             for _ in range(calls):
                 fn()
-            best[k] = min(best[k], (time.perf_counter() - began) / calls)
+            best[k] = min(best[k], (time.process_time() - began) / calls)
     return best
 
 

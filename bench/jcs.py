@@ -1,6 +1,9 @@
 """Canonical JSON: jcs_canonicalize against the `rfc8785` package on one
 document (10 MB by default; --mb to change). The peer has to parse the text
-first (json.loads), so both do the same job: text in, canonical text out."""
+first (json.loads), so both do the same job: text in, canonical text out.
+
+Times are the process's CPU time (as openssl speed counts), so other work on a
+shared machine disturbs the figures less."""
 from __future__ import annotations
 
 import argparse
@@ -33,9 +36,9 @@ def document(megabytes: float) -> str:
 def best(fn, rounds: int) -> float:
     times = []
     for _ in range(rounds):
-        began = time.perf_counter()
+        began = time.process_time()
         fn()
-        times.append(time.perf_counter() - began)
+        times.append(time.process_time() - began)
     return min(times)
 
 

@@ -1,5 +1,8 @@
 """QR images: qr_svg against `segno` for an otpauth provisioning URI, both
-making the symbol at level M (no boost) and writing it as SVG text."""
+making the symbol at level M (no boost) and writing it as SVG text.
+
+Times are the process's CPU time (as openssl speed counts), so other work on a
+shared machine disturbs the figures less."""
 from __future__ import annotations
 
 import argparse
@@ -22,10 +25,10 @@ def segno_svg(text: str) -> str:
 def per_call(fn, calls: int) -> float:
     best = float("inf")
     for _ in range(3):
-        began = time.perf_counter()
+        began = time.process_time()
         for _ in range(calls):
             fn()
-        best = min(best, (time.perf_counter() - began) / calls)
+        best = min(best, (time.process_time() - began) / calls)
     return best
 
 

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import os
 import struct
+import sys
 
 import pytest
 from hypothesis import given, settings
@@ -301,3 +302,25 @@ def test_argument_types(call, param):
     with pytest.raises(TypeError) as info:
         call()
     assert f"while processing '{param}'" in info.value.__notes__
+
+
+def test_pieces_the_caller_drops_stay_valid_while_held():
+    # Both sides hold on to the tail of the last piece instead of copying it;
+    # the piece must stay alive (and is let go) whatever the caller does.
+    e = vn.BackupEncryptor(KEY)
+    out = [e.update(bytes([i]) * CHUNK) for i in range(3)]  # each piece is dropped right after its call
+    out.append(e.finish())
+    stream = b"".join(out)
+    d = vn.BackupDecryptor(KEY)
+    got = [d.update(bytes(stream[i:i + 5000])) for i in range(0, len(stream), 5000)]
+    assert d.finish() is None
+    assert b"".join(got) == b"".join(bytes([i]) * CHUNK for i in range(3))
+
+    piece = bytes(CHUNK)
+    e = vn.BackupEncryptor(KEY)
+    before = sys.getrefcount(piece)
+    e.update(piece)
+    assert sys.getrefcount(piece) == before + 1  # held
+    e.update(b"x")
+    assert sys.getrefcount(piece) == before  # let go once copied or used
+    e.finish()

@@ -111,22 +111,32 @@ void Encryptor::emit_chunk(std::string_view first, std::string_view second, bool
   ++counter_;
 }
 
-void Encryptor::update(std::string_view data, unsigned char* out) {
+bool Encryptor::update(std::string_view data, unsigned char* out, bool may_keep) {
   usable();
   if (!header_sent_) {
     std::memcpy(out, header_.data(), kHeader);
     out += kHeader;
     header_sent_ = true;
   }
-  // A full buffer is kept back, so the last chunk is empty only for an empty backup.
-  while (buffered_ + data.size() > kChunk) {
-    const std::size_t take = kChunk - buffered_;
-    emit_chunk(buffer_.view().substr(0, buffered_), data.substr(0, take), false, out);
+  std::string_view waiting = kept_.empty() ? buffer_.view().substr(0, buffered_) : kept_;
+  // A full chunk is kept back, so the last chunk is empty only for an empty backup.
+  while (waiting.size() + data.size() > kChunk) {
+    const std::size_t take = kChunk - waiting.size();
+    emit_chunk(waiting, data.substr(0, take), false, out);
     data.remove_prefix(take);
-    buffered_ = 0;
+    waiting = {};
   }
-  if (!data.empty()) std::memcpy(buffer_.data() + buffered_, data.data(), data.size());
-  buffered_ += data.size();
+  if (waiting.empty() && may_keep && !data.empty()) {
+    kept_ = data;  // the caller keeps these bytes for us
+    buffered_ = data.size();
+    return true;
+  }
+  // Whatever waits now lives in our own buffer (the caller's bytes may go).
+  if (!kept_.empty() && !waiting.empty()) std::memmove(buffer_.data(), waiting.data(), waiting.size());
+  kept_ = {};
+  if (!data.empty()) std::memcpy(buffer_.data() + waiting.size(), data.data(), data.size());
+  buffered_ = waiting.size() + data.size();
+  return false;
 }
 
 void Encryptor::finish(unsigned char* out) {
@@ -136,10 +146,11 @@ void Encryptor::finish(unsigned char* out) {
     out += kHeader;
     header_sent_ = true;
   }
-  emit_chunk(buffer_.view().substr(0, buffered_), {}, true, out);
+  emit_chunk(kept_.empty() ? buffer_.view().substr(0, buffered_) : kept_, {}, true, out);
   finished_ = true;
   buffer_.clear();
   buffered_ = 0;
+  kept_ = {};
 }
 
 // ---- Decryptor
@@ -160,7 +171,7 @@ std::size_t Decryptor::update_size(std::string_view data) const {
     if (data.size() <= missing) return 0;
     data.remove_prefix(missing);
   }
-  const Joined in{pending_, data};
+  const Joined in{waiting(), data};
   std::size_t at = 0, total = 0;
   while (in.size() - at >= kLength) {
     const uint32_t l = in.length_at(at);
@@ -171,18 +182,19 @@ std::size_t Decryptor::update_size(std::string_view data) const {
   return total;
 }
 
-std::size_t Decryptor::update(std::string_view data, unsigned char* out) {
+bool Decryptor::update(std::string_view data, unsigned char* out, std::size_t& written, bool may_keep) {
+  written = 0;
   if (refusal_) throw ValueError(refusal_);
   if (!data.empty()) received_ = true;
   if (!gcm_) {
     const std::size_t take = std::min(kHeader - header_.size(), data.size());
     header_.append(data.substr(0, take));
     data.remove_prefix(take);
-    if (header_.size() < kHeader) return 0;
+    if (header_.size() < kHeader) return false;
     if (std::string_view(header_).substr(0, kMagic.size()) != kMagic) refuse(kNotBackup);
     gcm_ = stream_cipher(header_, key_.view());
   }
-  const Joined in{pending_, data};
+  const Joined in{waiting(), data};
   unsigned char* const start = out;
   std::size_t at = 0;
   while (true) {
@@ -211,21 +223,36 @@ std::size_t Decryptor::update(std::string_view data, unsigned char* out) {
     at += kLength + l;
     ++counter_;
   }
-  // Keep the incomplete tail for the next call, reusing the buffer.
-  if (at >= pending_.size()) {
-    pending_.assign(data.substr(at - pending_.size()));
+  written = static_cast<std::size_t>(out - start);
+  // Keep the incomplete tail for the next call: as a view of the caller's
+  // bytes where it lies wholly in them, else in our buffer.
+  const std::size_t held = in.a.size();
+  if (at >= held) {
+    const std::string_view rest = data.substr(at - held);
+    pending_.clear();
+    kept_ = {};
+    if (may_keep && !rest.empty()) {
+      kept_ = rest;
+      return true;
+    }
+    pending_.assign(rest);
+  } else if (!kept_.empty()) {
+    const std::string_view rest = kept_.substr(at);  // still alive: the caller lets go after this call
+    pending_.assign(rest);
+    pending_.append(data);
+    kept_ = {};
   } else {
     pending_.erase(0, at);
     pending_.append(data);
   }
-  return static_cast<std::size_t>(out - start);
+  return false;
 }
 
 void Decryptor::finish() {
   if (refusal_) throw ValueError(refusal_);
   if (!gcm_) refuse(received_ ? kNotBackup : kCutShort);
   if (!ended_) refuse(kCutShort);
-  if (!pending_.empty()) refuse(kAfterEnd);
+  if (!waiting().empty()) refuse(kAfterEnd);
 }
 
 }  // namespace vn::backup

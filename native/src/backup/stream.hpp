@@ -32,7 +32,11 @@ class Encryptor {
   // Bytes that update() of `n` bytes, or finish(), will write.
   std::size_t update_size(std::size_t n) const;
   std::size_t finish_size() const;
-  void update(std::string_view data, unsigned char* out);
+  // With `may_keep`, the encryptor may hold on to the tail of `data` instead
+  // of copying it; it says so by returning true, and the caller then keeps
+  // those bytes unchanged and alive until its next call (the holding is
+  // over when a call returns false, or after finish).
+  bool update(std::string_view data, unsigned char* out, bool may_keep = false);
   void finish(unsigned char* out);
 
  private:
@@ -44,7 +48,8 @@ class Encryptor {
   std::string header_;
   std::unique_ptr<crypto::AesGcm> gcm_;
   Secret buffer_;  // plaintext waiting for a full chunk
-  std::size_t buffered_ = 0;
+  std::size_t buffered_ = 0;  // how much is waiting, in buffer_ or in kept_
+  std::string_view kept_;     // or: the waiting plaintext, in the caller's bytes
   uint32_t counter_ = 0;
   bool header_sent_ = false;
   bool finished_ = false;
@@ -56,8 +61,10 @@ class Decryptor {
   explicit Decryptor(std::string_view key);
   // The plaintext bytes that update(data) writes when it succeeds.
   std::size_t update_size(std::string_view data) const;
-  // Writes the plaintext authenticated by this call; returns its length.
-  std::size_t update(std::string_view data, unsigned char* out);
+  // Writes the plaintext authenticated by this call; returns its length in
+  // `written`. With `may_keep`, the decryptor may hold on to the incomplete
+  // tail of `data` instead of copying it, as Encryptor::update does.
+  bool update(std::string_view data, unsigned char* out, std::size_t& written, bool may_keep = false);
   // Throws unless the stream ended with its last chunk and nothing after.
   void finish();
 
@@ -68,7 +75,10 @@ class Decryptor {
   Secret key_;
   std::string header_;
   std::unique_ptr<crypto::AesGcm> gcm_;
-  std::string pending_;  // an incomplete chunk, at most 4 + 65552 bytes
+  std::string_view waiting() const { return kept_.empty() ? std::string_view(pending_) : kept_; }
+
+  std::string pending_;    // an incomplete chunk, at most 4 + 65552 bytes
+  std::string_view kept_;  // or: that chunk, in the caller's bytes
   uint32_t counter_ = 0;
   bool received_ = false;
   bool ended_ = false;

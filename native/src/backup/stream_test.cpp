@@ -34,7 +34,9 @@ std::string finish(Encryptor& e) {
 
 std::string update(Decryptor& d, const std::string& data) {
   std::string out(d.update_size(data), '\0');
-  out.resize(d.update(data, reinterpret_cast<unsigned char*>(out.data())));
+  std::size_t written = 0;
+  d.update(data, reinterpret_cast<unsigned char*>(out.data()), written);
+  out.resize(written);
   return out;
 }
 

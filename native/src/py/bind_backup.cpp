@@ -15,7 +15,17 @@ template <class Stream>
 struct Instance {
   PyObject_HEAD
   Stream* stream;
+  PyObject* kept;  // the bytes whose tail the stream holds on to, instead of a copy
 };
+
+template <class Stream>
+void set_kept(PyObject* self, PyObject* data) noexcept {
+  auto* instance = reinterpret_cast<Instance<Stream>*>(self);
+  Py_XINCREF(data);
+  PyObject* old = instance->kept;
+  instance->kept = data;
+  Py_XDECREF(old);
+}
 
 template <class Stream>
 Stream& stream_of(PyObject* self) noexcept {
@@ -30,6 +40,7 @@ PyObject* make_instance(PyTypeObject* type, PyObject* args, PyObject* kwargs, co
     auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
     PyObject* self = check(alloc(type, 0));
     reinterpret_cast<Instance<Stream>*>(self)->stream = stream.release();
+    reinterpret_cast<Instance<Stream>*>(self)->kept = nullptr;
     return self;
   });
 }
@@ -37,6 +48,7 @@ PyObject* make_instance(PyTypeObject* type, PyObject* args, PyObject* kwargs, co
 template <class Stream>
 void dealloc(PyObject* self) noexcept {
   delete reinterpret_cast<Instance<Stream>*>(self)->stream;  // wipes its keys and buffers
+  Py_XDECREF(reinterpret_cast<Instance<Stream>*>(self)->kept);
   PyTypeObject* type = Py_TYPE(self);
   reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free))(self);
   Py_DECREF(type);
@@ -65,14 +77,20 @@ PyObject* encryptor_update(PyObject* self, PyObject* args, PyObject* kwargs) noe
     Args a(sig, args, kwargs);
     const auto data = bytes(a[0], "data");
     auto& enc = stream_of<backup::Encryptor>(self);
-    return bytes_of_size(enc.update_size(data.size()), [&](unsigned char* out) { enc.update(data, out); });
+    bool kept = false;
+    PyObject* out = bytes_of_size(enc.update_size(data.size()), [&](unsigned char* o) { kept = enc.update(data, o, true); });
+    // bytes never change, so holding the object keeps the encryptor's view valid.
+    set_kept<backup::Encryptor>(self, kept ? a[0] : nullptr);
+    return out;
   });
 }
 
 PyObject* encryptor_finish(PyObject* self, PyObject*) noexcept {
   return guarded([&] {
     auto& enc = stream_of<backup::Encryptor>(self);
-    return bytes_of_size(enc.finish_size(), [&](unsigned char* out) { enc.finish(out); });
+    PyObject* out = bytes_of_size(enc.finish_size(), [&](unsigned char* o) { enc.finish(o); });
+    set_kept<backup::Encryptor>(self, nullptr);
+    return out;
   });
 }
 
@@ -90,9 +108,14 @@ PyObject* decryptor_update(PyObject* self, PyObject* args, PyObject* kwargs) noe
     const auto data = bytes(a[0], "data");
     auto& dec = stream_of<backup::Decryptor>(self);
     const std::size_t size = dec.update_size(data);
-    return bytes_of_size(size, [&](unsigned char* out) {
-      if (dec.update(data, out) != size) throw InternalFault("backup plaintext size foreseen wrongly");
+    bool kept = false;
+    PyObject* out = bytes_of_size(size, [&](unsigned char* o) {
+      std::size_t written = 0;
+      kept = dec.update(data, o, written, true);
+      if (written != size) throw InternalFault("backup plaintext size foreseen wrongly");
     });
+    set_kept<backup::Decryptor>(self, kept ? a[0] : nullptr);
+    return out;
   });
 }
 
