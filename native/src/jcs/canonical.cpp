@@ -133,11 +133,11 @@ class Canonicalizer {
         return;
       case '-':
         ++i_;
-        write_number(number(i_ - 1), out_);
+        number_value(i_ - 1);
         return;
       default:
         if (digit(peek())) {
-          write_number(number(i_), out_);
+          number_value(i_);
           return;
         }
         fail_ahead("expected value");
@@ -364,10 +364,29 @@ class Canonicalizer {
 
   // ---- numbers
 
+  // An integer of at most 15 digits is exact as a double and ECMAScript
+  // writes it digit for digit, so its text is its canonical form (but "-0"
+  // is "0").
+  void number_value(std::size_t start) {
+    const Number n = number(start);
+    if (!n.short_integer) {
+      write_number(n.value, out_);
+      return;
+    }
+    const std::string_view text = s_.substr(start, i_ - start);
+    if (text == "-0") out_ += '0';
+    else out_.append(text);
+  }
+
+  struct Number {
+    double value;
+    bool short_integer;  // no fraction, no exponent, at most 15 digits: value not computed
+  };
+
   // The number starting at `start` ("-" already taken when negative). The
   // grammar is checked here; the value is the correctly rounded double of
   // the whole text.
-  double number(std::size_t start) {
+  Number number(std::size_t start) {
     if (at_end()) fail("EOF while parsing a value");
     const char first = s_[i_++];
     bool nonzero = first >= '1' && first <= '9';  // any non-zero digit before the exponent
@@ -380,6 +399,8 @@ class Canonicalizer {
     }
     // Where the first significant digit stands relative to the point, for
     // telling overflow from underflow.
+    const std::size_t int_digits = i_ - (s_[start] == '-' ? start + 1 : start);
+    if (int_digits <= 15 && (at_end() || (peek() != '.' && peek() != 'e' && peek() != 'E'))) return {0, true};
     long magnitude = 0;
     {
       const std::size_t int_begin = s_[start] == '-' ? start + 1 : start;
@@ -429,10 +450,10 @@ class Canonicalizer {
     if (ec == std::errc::result_out_of_range) {
       // from_chars says this for underflow too: that reads as zero.
       if (nonzero && magnitude + exponent > 0) fail("number out of range");
-      return *begin == '-' ? -0.0 : 0.0;
+      return {*begin == '-' ? -0.0 : 0.0, false};
     }
     if (ec != std::errc() || stop != end) throw InternalFault("a checked number did not convert");
-    return v;
+    return {v, false};
   }
 
   std::string_view s_;
