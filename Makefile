@@ -8,7 +8,7 @@ ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-na
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
-	test-native-cpp test-platform bench clean
+	test-native-cpp test-native-fuzz test-platform bench clean
 
 all: native
 
@@ -35,7 +35,7 @@ native-asan: bootstrap
 run: native
 	@scripts/run
 
-test: test-native test-native-313 test-native-cpp test-native-asan test-platform
+test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform
 
 test-native: native
 	$(PY) -m pytest -q native/tests
@@ -49,6 +49,11 @@ test-native-cpp: native
 
 test-native-asan: native-asan
 	$(ASAN_ENV) VOSTRELANE_NATIVE_BUILD=$(CURDIR)/build/native-asan $(PY) -m pytest -q -p no:cacheprovider native/tests
+
+# libFuzzer targets (clang, ASan + UBSan) for the parsers of uploaded files,
+# each run for FUZZ_SECONDS (25 by default).
+test-native-fuzz: bootstrap
+	@scripts/fuzz-native
 
 test-platform: native
 	cd platform && ../$(PY) -m pytest -q tests

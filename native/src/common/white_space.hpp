@@ -1,12 +1,17 @@
-// Trimming text that people type or paste: characters with the Unicode
-// White_Space property (space, tab, line breaks, no-break and ideographic
-// spaces and the like) off both ends.
+// White space as Unicode (and Python's str.isspace) defines it.
 #pragma once
 #include <string_view>
 
 namespace vn {
 
-// `text` is UTF-8; a malformed byte ends the trimming on its side.
+inline bool is_white_space(char32_t c) noexcept {
+  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Text that people type or paste (UTF-8) without the white space at both
+// ends; a malformed byte ends the trimming on its side.
 std::string_view trim_white_space(std::string_view text) noexcept;
 
 }  // namespace vn

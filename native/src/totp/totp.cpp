@@ -31,7 +31,7 @@ int base32_value(char c) {
   return -1;
 }
 
-// Unicode white space (the White_Space property) off both ends, then every
+// White space off both ends (as common/white_space.hpp defines it), then every
 // U+0020 inside removed.
 Secret normalise_code(std::string_view typed) {
   const std::string_view inner = trim_white_space(typed);
