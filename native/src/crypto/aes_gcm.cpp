@@ -37,11 +37,17 @@ bool each_piece(std::string_view data, unsigned char*& out, Update&& update) {
   return true;
 }
 
+// Additional data goes in with no output buffer (EVP reports its length as written).
 bool add_aad(EVP_CIPHER_CTX* ctx, std::string_view aad, bool encrypt) {
-  unsigned char* none = nullptr;
-  return each_piece(aad, none, [&](unsigned char*, int* written, const unsigned char* in, int n) {
-    return (encrypt ? EVP_EncryptUpdate(ctx, nullptr, written, in, n) : EVP_DecryptUpdate(ctx, nullptr, written, in, n)) == 1;
-  });
+  while (!aad.empty()) {
+    const std::size_t n = aad.size() < kMaxPiece ? aad.size() : kMaxPiece;
+    int written = 0;
+    const int ok = encrypt ? EVP_EncryptUpdate(ctx, nullptr, &written, u8(aad), static_cast<int>(n))
+                           : EVP_DecryptUpdate(ctx, nullptr, &written, u8(aad), static_cast<int>(n));
+    if (ok != 1) return false;
+    aad.remove_prefix(n);
+  }
+  return true;
 }
 
 }  // namespace

@@ -290,17 +290,24 @@ class Canonicalizer {
   // any escape.
   bool string(std::string& out) {
     bool escaped = false;
+    unsigned seen = 0;  // the OR of the raw bytes: bit 7 set when any is beyond ASCII
+    const std::size_t from = out.size();
     while (true) {
       const std::size_t run = i_;
       while (!at_end()) {
         const unsigned char c = static_cast<unsigned char>(peek());
         if (c == '"' || c == '\\' || c < 0x20) break;
+        seen |= c;
         ++i_;
       }
       out.append(s_.data() + run, i_ - run);
       if (at_end()) fail("EOF while parsing a string");
       const char c = s_[i_++];
-      if (c == '"') return escaped;
+      if (c == '"') {
+        // Text from Python is always UTF-8; raw bytes from elsewhere may not be.
+        if ((seen & 0x80) && !utf8::valid(std::string_view(out).substr(from))) fail("invalid unicode code point");
+        return escaped;
+      }
       if (c != '\\') fail("control character (\\u0000-\\u001F) found while parsing a string");
       escape(out);
       escaped = true;
