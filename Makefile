@@ -8,7 +8,7 @@ ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-na
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
-	test-native-cpp test-native-fuzz test-platform bench clean
+	test-native-cpp test-native-fuzz test-platform ui test-ui test-ui-build test-e2e bench clean
 
 all: native
 
@@ -32,10 +32,10 @@ native-asan: bootstrap
 		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=ON -DVOSTRELANE_CPP_TESTS=OFF >/dev/null
 	@cmake --build build/native-asan -j $(JOBS)
 
-run: native
+run: native ui
 	@scripts/run
 
-test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform
+test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-ui-build test-e2e
 
 test-native: native
 	$(PY) -m pytest -q native/tests
@@ -57,6 +57,21 @@ test-native-fuzz: bootstrap
 
 test-platform: native
 	cd platform && ../$(PY) -m pytest -q tests
+
+# The page: its build (console/ui/dist), its unit tests, and Chromium against
+# a real platform process.
+ui: bootstrap
+	cd console/ui && npx tsc --noEmit -p . && npx vite build --logLevel warn
+
+test-ui: bootstrap
+	cd console/ui && npx vitest run
+
+# The build holds only files of the kinds the console's asset table embeds.
+test-ui-build: ui
+	node console/ui/scripts/check-build.mjs
+
+test-e2e: native ui
+	cd console/ui && npx vitest run --config vitest.e2e.config.ts
 
 # Each benchmark prints its ratios against a named peer, measured in one run.
 bench: native

@@ -9,7 +9,7 @@ from pathlib import Path
 
 import uvicorn
 
-from app import db, lifecycle, logs, settings as settings_module
+from app import admin_cli, db, lifecycle, logs, settings as settings_module
 from app.server import create_app
 
 
@@ -34,6 +34,7 @@ def parser() -> argparse.ArgumentParser:
     local.add_argument("--port", type=_port, required=True)
     local.add_argument("--parent", type=_pid, help="end when this process is gone")
     local.add_argument("--stop-file", type=Path, help="end when this file appears")
+    admin_cli.add_commands(commands)
     return p
 
 
@@ -63,7 +64,8 @@ def main(argv: list[str] | None = None) -> int:
     args = parser().parse_args(argv)
     if args.command == "local":
         return run_local(args)
-    return 2
+    code = admin_cli.run(args)
+    return 2 if code is None else code
 
 
 if __name__ == "__main__":

@@ -15,10 +15,10 @@ def configure(path: Path) -> None:
     _path = path
 
 
-def connect() -> sqlite3.Connection:
+def connect(*, check_same_thread: bool = True) -> sqlite3.Connection:
     if _path is None:
         raise RuntimeError("the database is not configured")
-    conn = sqlite3.connect(_path, timeout=10, isolation_level=None)
+    conn = sqlite3.connect(_path, timeout=10, isolation_level=None, check_same_thread=check_same_thread)
     conn.row_factory = sqlite3.Row
     conn.execute("PRAGMA foreign_keys = ON")
     conn.execute("PRAGMA busy_timeout = 10000")
@@ -62,3 +62,15 @@ def _statements(sql: str) -> list[str]:
     if current.strip():
         statements.append(current.strip())
     return statements
+
+
+def connection():
+    """A route dependency: one connection for the request, closed after it.
+
+    The server opens, uses and closes it on different worker threads, one after
+    the other, never at once; so the same-thread check is off for it alone."""
+    conn = connect(check_same_thread=False)
+    try:
+        yield conn
+    finally:
+        conn.close()

@@ -1,0 +1,18 @@
+// End-to-end tests of the page: Debian's Chromium against a real platform process.
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vitest/config";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+
+export default defineConfig({
+  root: fileURLToPath(new URL("../../tests/e2e/page", import.meta.url)),
+  resolve: { alias: { "playwright-core": `${here}node_modules/playwright-core/index.mjs` } },
+  test: {
+    include: ["**/*.test.ts"],
+    environment: "node",
+    pool: "forks",
+    fileParallelism: false,
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+  },
+});

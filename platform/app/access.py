@@ -1,0 +1,27 @@
+"""Who is asking: the one place the world's routes learn the person behind a request.
+
+A live session names the person. Without one, a server that asks people to sign
+in refuses the request; one that does not takes the operator named with `by`."""
+from __future__ import annotations
+
+from dataclasses import dataclass
+
+from fastapi import Depends, HTTPException, Request
+
+from app.auth_settings import AuthSettings, auth_settings
+from app.sessions import current_session
+
+
+@dataclass(frozen=True)
+class Viewer:
+    name: str | None
+
+
+def viewer(request: Request, settings: AuthSettings = Depends(auth_settings)) -> Viewer:
+    session = current_session(request)
+    if session is not None:
+        return Viewer(session.person)
+    if settings.required:
+        raise HTTPException(401, "Sign in first.")
+    by = (request.query_params.get("by") or "").strip()
+    return Viewer(by or None)

@@ -1,0 +1,50 @@
+"""How this server lets people in, read from the environment once per app.
+
+Each flag is an environment variable so a test can start the platform in any mode."""
+from __future__ import annotations
+
+import os
+from dataclasses import dataclass, field
+from pathlib import Path
+
+from fastapi import Request
+
+
+def _flag(name: str, default: bool) -> bool:
+    value = os.environ.get(name)
+    if value is None or value.strip() == "":
+        return default
+    return value.strip().lower() in {"1", "true", "yes", "on"}
+
+
+def _outbox() -> Path | None:
+    value = os.environ.get("VOSTRELANE_MAIL_OUTBOX", "").strip()
+    return Path(value) if value else None
+
+
+@dataclass(frozen=True)
+class AuthSettings:
+    # Signing in is required; without it the console opens for anyone.
+    required: bool = field(default_factory=lambda: _flag("VOSTRELANE_AUTH_REQUIRED", True))
+    # People may create accounts of their own.
+    signup: bool = field(default_factory=lambda: _flag("VOSTRELANE_AUTH_SIGNUP", False))
+    # A new account proves its email address with a code first.
+    verify_email: bool = field(default_factory=lambda: _flag("VOSTRELANE_AUTH_VERIFY_EMAIL", False))
+    passkeys: bool = field(default_factory=lambda: _flag("VOSTRELANE_AUTH_PASSKEYS", True))
+    # The server runs on the person's own computer: its first account needs no setup code.
+    local_setup: bool = field(default_factory=lambda: _flag("VOSTRELANE_AUTH_LOCAL_SETUP", True))
+    # Mail "sent" by this server lands as files in this folder; none means no mail.
+    mail_outbox: Path | None = field(default_factory=_outbox)
+    # The WebAuthn relying party; passkeys work for pages served under this host.
+    rp_id: str = field(default_factory=lambda: os.environ.get("VOSTRELANE_RP_ID", "localhost"))
+    # The workspace the first account opens.
+    organisation_name: str = field(default_factory=lambda: os.environ.get("VOSTRELANE_ORGANISATION", "Vostrelane"))
+    # How long a confirmation ("it is me") lets weighty changes through, in seconds.
+    step_up_seconds: int = field(default_factory=lambda: int(os.environ.get("VOSTRELANE_STEP_UP_SECONDS", "300")))
+
+
+def auth_settings(request: Request) -> AuthSettings:
+    state = request.app.state
+    if getattr(state, "auth_settings", None) is None:
+        state.auth_settings = AuthSettings()
+    return state.auth_settings

@@ -1,0 +1,466 @@
+"""Signing in and out: configuration, passwords, the first account, email codes,
+passkeys, confirming it is you, and the person's own sessions."""
+from __future__ import annotations
+
+import re
+import secrets
+import sqlite3
+import time
+from typing import Any
+
+from fastapi import APIRouter, Depends, HTTPException, Request, Response
+from pydantic import BaseModel, Field
+
+from app import accounts, db, mail, passkeys, sessions, setup_codes, sign_in_limit, workspaces
+from app.auth_settings import AuthSettings, auth_settings
+from app.secrets_hash import new_token, same, token_hash
+from app.sessions import SessionInfo, require_recent_confirmation, require_session
+
+router = APIRouter(prefix="/auth")
+
+MIN_PASSWORD = 15
+EMAIL = re.compile(r"^[^@\s]+@[^@\s]+\.[^@\s]{2,}$")
+CODE_SECONDS = 10 * 60
+PROOF_SECONDS = 30 * 60
+CODE_ATTEMPTS = 5
+SURFACES = {"desktop", "web"}
+
+
+class SignIn(BaseModel):
+    username: str
+    password: str
+    organisation: str | None = None
+    surface: str = "web"
+
+
+class NewAccount(BaseModel):
+    email: str
+    person: str
+    password: str
+    email_proof: str | None = None
+    code: str | None = None
+
+
+class EmailStart(BaseModel):
+    email: str
+
+
+class EmailConfirm(BaseModel):
+    email: str
+    code: str
+
+
+class PasskeySignUpOptions(BaseModel):
+    person: str
+    email: str
+
+
+class PasskeyAnswer(BaseModel):
+    challenge_id: str
+    credential: dict[str, Any]
+    label: str = ""
+    surface: str = "web"
+    code: str | None = None
+    workspace: str | None = None
+    email_proof: str | None = None
+
+
+class Reauth(BaseModel):
+    password: str
+    code: str | None = None
+    recovery_code: str | None = None
+
+
+def _refuse(status: int, message: str, code: str | None = None, **data: Any) -> HTTPException:
+    if code is None:
+        return HTTPException(status, message)
+    return HTTPException(status, {"message": message, "code": code, **data})
+
+
+def _surface(text: str) -> str:
+    return text if text in SURFACES else "web"
+
+
+def _origin(request: Request) -> str:
+    """Passkeys are made and used by the page this server serves."""
+    return f"{request.url.scheme}://{request.headers.get('host', request.url.netloc)}"
+
+
+def _has_accounts(conn: sqlite3.Connection) -> bool:
+    return conn.execute("SELECT 1 FROM accounts LIMIT 1").fetchone() is not None
+
+
+def _session_answer(conn: sqlite3.Connection, account_id: int, workspace: sqlite3.Row | None, surface: str) -> dict:
+    account = conn.execute("SELECT username, person, mfa_required FROM accounts WHERE id = ?", (account_id,)).fetchone()
+    token = sessions.start(conn, account_id, workspace["id"] if workspace else None, surface)
+    return {
+        "token": token,
+        "person": account["person"],
+        "username": account["username"],
+        "mfa_required": False,
+        "must_change_password": False,
+        "workspace": workspaces.describe(workspace),
+    }
+
+
+def _checked_new_account(conn: sqlite3.Connection, email: str, person: str) -> tuple[str, str]:
+    email, person = email.strip(), person.strip()
+    if not EMAIL.match(email):
+        raise _refuse(422, "That email address does not look right.")
+    if not person:
+        raise _refuse(422, "Your name is missing.")
+    if conn.execute("SELECT 1 FROM accounts WHERE username = ?", (email,)).fetchone():
+        raise _refuse(409, "An account with this email already exists. Sign in instead.")
+    return email, person
+
+
+def _check_password_rules(password: str) -> None:
+    if len(password) < MIN_PASSWORD:
+        raise _refuse(422, f"A password needs {MIN_PASSWORD} characters or more.")
+
+
+def _spend_email_proof(conn: sqlite3.Connection, email: str, proof: str | None) -> None:
+    row = None
+    if proof:
+        row = conn.execute(
+            "DELETE FROM email_proofs WHERE proof_hash = ? RETURNING email, expires_at", (token_hash(proof),)
+        ).fetchone()
+    if row is None or row["expires_at"] < time.time() or row["email"].lower() != email.lower():
+        raise _refuse(403, "Confirm your email address with the code we sent you first.")
+
+
+def _admit(conn: sqlite3.Connection, settings: AuthSettings, email: str, code: str | None, proof: str | None) -> bool:
+    """Whether this new account sets the server up; refuses when it may not be made at all."""
+    if not _has_accounts(conn):
+        if not settings.local_setup and not (code and setup_codes.check(conn, code)):
+            raise _refuse(403, "That setup code is not right. Run “vostrelane setup-code” on the server for a new one.")
+        return True
+    if not settings.signup:
+        raise _refuse(403, "Accounts on this server are made by its administrator.")
+    if settings.verify_email:
+        _spend_email_proof(conn, email, proof)
+    return False
+
+
+def _make_account(conn: sqlite3.Connection, settings: AuthSettings, email: str, person: str, password: str | None, first: bool) -> int:
+    # A passkey-only account gets a password nobody knows, and says it has none.
+    account = accounts.create(conn, email, person, password if password is not None else new_token(32))
+    if password is None:
+        conn.execute("UPDATE accounts SET has_password = 0 WHERE id = ?", (account.id,))
+    if first:
+        workspace_id = workspaces.create(conn, settings.organisation_name, "organisation")
+        setup_codes.spend(conn)
+    else:
+        workspace_id = workspaces.create(conn, workspaces.personal_name(conn, person), "personal")
+    workspaces.join(conn, account.id, workspace_id, "owner")
+    return account.id
+
+
+def _first_workspace(conn: sqlite3.Connection, account_id: int) -> sqlite3.Row | None:
+    rows = workspaces.of_account(conn, account_id)
+    return rows[0] if rows else None
+
+
+@router.get("/config")
+def config(settings: AuthSettings = Depends(auth_settings)) -> dict:
+    with db.connect() as conn:
+        setup = not _has_accounts(conn)
+        (count,) = conn.execute("SELECT count(*) FROM workspaces").fetchone()
+    return {
+        "required": settings.required,
+        "setup": setup,
+        "local_setup": settings.local_setup,
+        "signup": settings.signup,
+        "methods": ["password", "passkey"] if settings.passkeys else ["password"],
+        "verify_email": settings.verify_email,
+        "mail": settings.mail_outbox is not None,
+        "organisation": count > 1,
+    }
+
+
+@router.get("/me")
+def me(session: SessionInfo = Depends(require_session)) -> dict:
+    with db.connect() as conn:
+        account = conn.execute(
+            "SELECT username, person, has_password, mfa_required FROM accounts WHERE id = ?", (session.account_id,)
+        ).fetchone()
+        (keys,) = conn.execute("SELECT count(*) FROM passkeys WHERE account_id = ?", (session.account_id,)).fetchone()
+        role = workspaces.role_in(conn, session.account_id, session.workspace_id)
+        workspace = conn.execute("SELECT name, kind FROM workspaces WHERE id = ?", (session.workspace_id,)).fetchone()
+    return {
+        "person": account["person"],
+        "username": account["username"],
+        "label": account["person"],
+        "has_password": bool(account["has_password"]),
+        "may": [{"ability": a} for a in workspaces.ROLE_ABILITIES.get(role or "", ())],
+        "mfa": {"required": bool(account["mfa_required"]), "enrolled": False, "passkeys": keys},
+        "workspace": workspaces.describe(workspace),
+    }
+
+
+@router.post("/sign-in")
+def sign_in(body: SignIn, request: Request) -> dict:
+    address = request.client.host if request.client else None
+    with db.connect() as conn:
+        if sign_in_limit.blocked(conn, body.username, address):
+            raise _refuse(429, "Too many failed sign-ins. Wait 15 minutes and try again.")
+        account = accounts.check_password(conn, body.username.strip(), body.password)
+        if account is None:
+            sign_in_limit.record_failure(conn, body.username, address)
+            raise _refuse(401, "That email and password do not match an account here.")
+        options = workspaces.of_account(conn, account.id)
+        chosen = None
+        if body.organisation and body.organisation.strip():
+            chosen = next((w for w in options if w["name"].lower() == body.organisation.strip().lower()), None)
+            if chosen is None:
+                raise _refuse(403, "Your password does not open a workspace of that name.")
+        elif len(options) > 1:
+            raise _refuse(
+                409, "Choose the workspace to open.", "choose_workspace",
+                workspaces=[workspaces.describe(w) for w in options],
+            )
+        elif options:
+            chosen = options[0]
+        sign_in_limit.forget(conn, body.username)
+        return _session_answer(conn, account.id, chosen, _surface(body.surface))
+
+
+@router.post("/setup", status_code=201)
+def setup(body: NewAccount, settings: AuthSettings = Depends(auth_settings)) -> dict:
+    _check_password_rules(body.password)
+    with db.connect() as conn:
+        conn.execute("BEGIN IMMEDIATE")  # two first accounts must not race
+        if _has_accounts(conn):
+            raise _refuse(409, "This server is already set up. Sign in instead.")
+        email, person = _checked_new_account(conn, body.email, body.person)
+        _admit(conn, settings, email, body.code, None)
+        _make_account(conn, settings, email, person, body.password, first=True)
+        conn.execute("COMMIT")
+    return {"username": email}
+
+
+@router.post("/sign-up", status_code=201)
+def sign_up(body: NewAccount, settings: AuthSettings = Depends(auth_settings)) -> dict:
+    _check_password_rules(body.password)
+    with db.connect() as conn:
+        conn.execute("BEGIN IMMEDIATE")
+        if not _has_accounts(conn):
+            raise _refuse(409, "Nobody has set up this server yet: create its first account instead.")
+        email, person = _checked_new_account(conn, body.email, body.person)
+        _admit(conn, settings, email, None, body.email_proof)
+        _make_account(conn, settings, email, person, body.password, first=False)
+        conn.execute("COMMIT")
+    return {"username": email}
+
+
+@router.post("/email/start")
+def email_start(body: EmailStart, settings: AuthSettings = Depends(auth_settings)) -> dict:
+    if settings.mail_outbox is None:
+        raise _refuse(503, "This server cannot send mail yet.")
+    email = body.email.strip()
+    if not EMAIL.match(email):
+        raise _refuse(422, "That email address does not look right.")
+    code = f"{secrets.randbelow(1_000_000):06d}"
+    with db.connect() as conn:
+        conn.execute(
+            "INSERT OR REPLACE INTO email_codes (email, code_hash, attempts, expires_at) VALUES (?, ?, 0, ?)",
+            (email, token_hash(f"{email.lower()}:{code}"), time.time() + CODE_SECONDS),
+        )
+    mail.send(
+        settings.mail_outbox, email, f"Your Vostrelane code: {code}",
+        f"Your code is {code}. It works for 10 minutes.\n\nIf you did not ask for it, ignore this message.\n",
+    )
+    return {"sent": True}
+
+
+@router.post("/email/confirm")
+def email_confirm(body: EmailConfirm) -> dict:
+    email = body.email.strip()
+    with db.connect() as conn:
+        row = conn.execute("SELECT code_hash, attempts, expires_at FROM email_codes WHERE email = ?", (email,)).fetchone()
+        if row is None or row["expires_at"] < time.time() or row["attempts"] >= CODE_ATTEMPTS:
+            raise _refuse(400, "That code has expired. Send a new one.")
+        if not same(row["code_hash"], token_hash(f"{email.lower()}:{body.code.strip()}")):
+            conn.execute("UPDATE email_codes SET attempts = attempts + 1 WHERE email = ?", (email,))
+            raise _refuse(400, "That code is not the one we sent.")
+        conn.execute("DELETE FROM email_codes WHERE email = ?", (email,))
+        proof = new_token()
+        conn.execute(
+            "INSERT INTO email_proofs (proof_hash, email, expires_at) VALUES (?, ?, ?)",
+            (token_hash(proof), email, time.time() + PROOF_SECONDS),
+        )
+    return {"proof": proof}
+
+
+def _passkeys_on(settings: AuthSettings) -> None:
+    if not settings.passkeys:
+        raise _refuse(403, "Passkeys are not used on this server.")
+
+
+def _signed_by(conn: sqlite3.Connection, body: PasskeyAnswer, request: Request, settings: AuthSettings) -> int:
+    """The account whose passkey answered a sign-in challenge; 401 when none did."""
+    try:
+        challenge = passkeys.take(conn, body.challenge_id, "sign-in")
+        return passkeys.verify_assertion(conn, challenge, body.credential, settings.rp_id, _origin(request))
+    except passkeys.PasskeyRefused as exc:
+        raise _refuse(401, str(exc)) from exc
+
+
+@router.post("/passkey/sign-in/options")
+def passkey_sign_in_options(settings: AuthSettings = Depends(auth_settings)) -> dict:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        challenge_id, options = passkeys.authentication_options(conn, settings.rp_id, "sign-in")
+    return {"challenge_id": challenge_id, "options": options}
+
+
+@router.post("/passkey/sign-in")
+def passkey_sign_in(body: PasskeyAnswer, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        account_id = _signed_by(conn, body, request, settings)
+        return _session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface))
+
+
+@router.post("/passkey/sign-up/options")
+def passkey_sign_up_options(body: PasskeySignUpOptions, settings: AuthSettings = Depends(auth_settings)) -> dict:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        email, person = _checked_new_account(conn, body.email, body.person)
+        if _has_accounts(conn) and not settings.signup:
+            raise _refuse(403, "Accounts on this server are made by its administrator.")
+        challenge_id, options = passkeys.registration_options(
+            conn, settings.rp_id, "sign-up", email=email, person=person, user_id=secrets.token_bytes(32)
+        )
+    return {"challenge_id": challenge_id, "options": options}
+
+
+@router.post("/passkey/sign-up")
+def passkey_sign_up(body: PasskeyAnswer, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        conn.execute("BEGIN IMMEDIATE")
+        try:
+            challenge = passkeys.take(conn, body.challenge_id, "sign-up")
+            # The challenge is spent even when what follows refuses.
+            conn.execute("COMMIT")
+            conn.execute("BEGIN IMMEDIATE")
+            email, person = _checked_new_account(conn, challenge.email or "", challenge.person or "")
+            first = _admit(conn, settings, email, body.code, body.email_proof)
+            credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origin(request))
+        except passkeys.PasskeyRefused as exc:
+            raise _refuse(400, str(exc)) from exc
+        account_id = _make_account(conn, settings, email, person, None, first)
+        conn.execute("UPDATE accounts SET webauthn_user_id = ? WHERE id = ?", (challenge.user_id, account_id))
+        passkeys.store(conn, account_id, credential_id, public_key, count, body.label)
+        answer = _session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface))
+        conn.execute("COMMIT")
+    return answer
+
+
+@router.post("/passkey/add/options")
+def passkey_add_options(
+    session: SessionInfo = Depends(require_session), settings: AuthSettings = Depends(auth_settings)
+) -> dict:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        row = conn.execute("SELECT webauthn_user_id FROM accounts WHERE id = ?", (session.account_id,)).fetchone()
+        user_id = row["webauthn_user_id"] or secrets.token_bytes(32)
+        conn.execute("UPDATE accounts SET webauthn_user_id = ? WHERE id = ?", (user_id, session.account_id))
+        challenge_id, options = passkeys.registration_options(
+            conn, settings.rp_id, "add", email=session.username, person=session.person, user_id=user_id,
+            account_id=session.account_id, exclude=passkeys.credential_ids(conn, session.account_id),
+        )
+    return {"challenge_id": challenge_id, "options": options}
+
+
+@router.post("/passkey/add", status_code=201)
+def passkey_add(
+    body: PasskeyAnswer, request: Request,
+    session: SessionInfo = Depends(require_recent_confirmation), settings: AuthSettings = Depends(auth_settings),
+) -> dict:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        try:
+            challenge = passkeys.take(conn, body.challenge_id, "add")
+            if challenge.account_id != session.account_id:
+                raise passkeys.PasskeyRefused("That passkey request belongs to someone else.")
+            credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origin(request))
+        except passkeys.PasskeyRefused as exc:
+            raise _refuse(400, str(exc)) from exc
+        passkeys.store(conn, session.account_id, credential_id, public_key, count, body.label)
+    return {"added": True}
+
+
+@router.post("/passkey/reauth", status_code=204)
+def passkey_reauth(
+    body: PasskeyAnswer, request: Request,
+    session: SessionInfo = Depends(require_session), settings: AuthSettings = Depends(auth_settings),
+) -> Response:
+    _passkeys_on(settings)
+    with db.connect() as conn:
+        if _signed_by(conn, body, request, settings) != session.account_id:
+            raise _refuse(401, "Not confirmed: that passkey belongs to another account.")
+        sessions.confirm(conn, session.id)
+    return Response(status_code=204)
+
+
+@router.post("/reauth", status_code=204)
+def reauth(body: Reauth, request: Request, session: SessionInfo = Depends(require_session)) -> Response:
+    address = request.client.host if request.client else None
+    with db.connect() as conn:
+        if sign_in_limit.blocked(conn, session.username, address):
+            raise _refuse(429, "Too many failed attempts. Wait 15 minutes and try again.")
+        (has_password,) = conn.execute("SELECT has_password FROM accounts WHERE id = ?", (session.account_id,)).fetchone()
+        if not has_password:
+            raise _refuse(400, "You have no password here: confirm with your passkey.")
+        if accounts.check_password(conn, session.username, body.password) is None:
+            sign_in_limit.record_failure(conn, session.username, address)
+            raise _refuse(401, "That password is not right.")
+        sessions.confirm(conn, session.id)
+    return Response(status_code=204)
+
+
+@router.post("/sign-out", status_code=204)
+def sign_out(request: Request) -> Response:
+    session = sessions.current_session(request)
+    if session is not None:
+        with db.connect() as conn:
+            sessions.end(conn, session.id)
+    return Response(status_code=204)
+
+
+@router.get("/sessions")
+def my_sessions(session: SessionInfo = Depends(require_session)) -> dict:
+    with db.connect() as conn:
+        rows = conn.execute(
+            "SELECT id, surface, created_at, last_seen_at FROM sessions WHERE account_id = ? AND ended_at IS NULL"
+            " ORDER BY last_seen_at DESC",
+            (session.account_id,),
+        ).fetchall()
+    return {
+        "sessions": [
+            {
+                "id": r["id"], "surface": r["surface"], "current": r["id"] == session.id,
+                "started_at": _iso(r["created_at"]), "last_seen_at": _iso(r["last_seen_at"]),
+            }
+            for r in rows
+        ]
+    }
+
+
+@router.post("/sessions/{session_id}/revoke")
+def end_session(session_id: str, session: SessionInfo = Depends(require_recent_confirmation)) -> dict:
+    """Weighty: ending a session asks the person to confirm it is them."""
+    with db.connect() as conn:
+        row = conn.execute(
+            "SELECT id FROM sessions WHERE id = ? AND account_id = ? AND ended_at IS NULL", (session_id, session.account_id)
+        ).fetchone()
+        if row is None:
+            raise _refuse(404, "No such session of yours is open.")
+        sessions.end(conn, session_id)
+    return {"ended": session_id}
+
+
+def _iso(at: float) -> str:
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(at))

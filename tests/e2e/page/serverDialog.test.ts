@@ -1,0 +1,68 @@
+// The server dialog from the error screen, and the desktop's start through
+// the shell's bridge (a stand-in bridge answers as the console would).
+import { describe, expect, it } from "vitest";
+import { useStage } from "./harness";
+
+const stage = useStage();
+
+describe("choosing a server", () => {
+  it("repairs, tests and uses an address typed in the dialog", async () => {
+    const { page } = stage.browser;
+    await page.goto(stage.platform.url);
+    await page.evaluate(() => localStorage.setItem("vostrelane.server", "http://127.0.0.1:9/"));
+    await page.reload();
+    await page.getByRole("heading", { name: "Cannot reach the server" }).waitFor();
+    expect(await page.getByText(/^No Vostrelane answers at/).textContent()).toBe(
+      "No Vostrelane answers at http://127.0.0.1:9. Check the address (its administrator has it) and your connection.",
+    );
+    await page.getByRole("button", { name: "Change the server" }).click();
+    const dialog = page.getByRole("dialog", { name: "Connect to an organisation or remote server" });
+    const field = dialog.getByLabel("Server address");
+    expect(await field.inputValue()).toBe("http://127.0.0.1:9");
+
+    await field.fill("vostrelane");
+    await dialog.getByText("That address has no domain. It looks like https://vostrelane.example.com").waitFor();
+    expect(await dialog.getByRole("button", { name: "Test" }).isDisabled()).toBe(true);
+
+    await field.fill(`LOCALHOST:${stage.platform.port}/some/path?x=1`);
+    await dialog.getByText(`Will use http://localhost:${stage.platform.port}`).waitFor();
+    await dialog.getByRole("button", { name: "Test" }).click();
+    await dialog.getByRole("status").filter({ hasText: "Vostrelane answered. You can sign in." }).waitFor();
+    await dialog.getByRole("button", { name: "Use this server" }).click();
+    await page.getByRole("heading", { name: "Welcome to Vostrelane" }).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vostrelane.server"))).toBe(`http://localhost:${stage.platform.port}`);
+    expect(await page.locator(".gate-footer").textContent()).toBe(`localhost:${stage.platform.port}`);
+  });
+});
+
+describe("on the desktop", () => {
+  it("starts the local platform through the bridge, and tries again after a failure", async () => {
+    const page = await stage.browser.context.newPage();
+    await page.addInitScript((address: string) => {
+      let calls = 0;
+      window.__VOSTRELANE_IPC__ = {
+        invoke(command: string) {
+          if (command !== "local_start") return Promise.reject(`unknown command ${command}`);
+          calls += 1;
+          if (calls === 1) return Promise.reject("The local platform did not answer within 60 seconds.");
+          return new Promise((resolve) => setTimeout(() => resolve(`${address}/`), 300));
+        },
+      };
+    }, stage.platform.url);
+    await page.goto(stage.platform.url);
+    await page.evaluate(() => localStorage.clear()); // the server chosen above
+    await page.reload();
+    await page.getByRole("heading", { name: "Vostrelane did not start" }).waitFor();
+    await page.getByText("The local platform did not answer within 60 seconds.").waitFor();
+    expect(await page.getByRole("button", { name: "Connect to an organisation or remote server instead" }).isVisible()).toBe(true);
+    await page.getByRole("button", { name: "Try again" }).click();
+    await page.getByRole("heading", { name: "Starting Vostrelane" }).waitFor();
+    await page.getByText("On this computer, yours alone. The very first start prepares its database: about a minute.").waitFor();
+    await page.getByRole("heading", { name: "Welcome to Vostrelane" }).waitFor();
+    // Passkeys are never offered on the desktop.
+    expect(await page.getByRole("button", { name: "Use a password instead" }).count()).toBe(0);
+    expect(await page.getByLabel("Password", { exact: true }).count()).toBe(1);
+    expect(await page.locator(".gate-footer").textContent()).toBe("On this computerConnect to an organisation or remote server");
+    await page.close();
+  });
+});
