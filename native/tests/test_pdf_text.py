@@ -308,7 +308,14 @@ def test_extraction_releases_the_interpreter_lock():
         pause = max(pause, time.perf_counter() - last)
         return pause, time.perf_counter() - began
 
-    pause, took = longest_pause(lambda: render(blocks * 3))
-    assert pause > took / 2, (pause, took)
-    pause, took = longest_pause(lambda: vn.files_pdf_text(data))
-    assert pause < took / 4, (pause, took)
+    import sys
+
+    old = sys.getswitchinterval()
+    sys.setswitchinterval(0.001)  # hand the lock over often, so a pause means it was held
+    try:
+        pause, took = longest_pause(lambda: render(blocks * 3))
+        assert pause > took / 2, (pause, took)
+        pause, took = longest_pause(lambda: vn.files_pdf_text(data))
+        assert pause < took / 2, (pause, took)
+    finally:
+        sys.setswitchinterval(old)

@@ -10,8 +10,7 @@ inline bool is_white_space(char32_t c) noexcept {
          c == 0x3000;
 }
 
-// Text that people type or paste (UTF-8) without the white space at both
-// ends; a malformed byte ends the trimming on its side.
-std::string_view trim_white_space(std::string_view text) noexcept;
+// `s` without white space at either end (well-formed UTF-8 in, a view out).
+std::string_view trim_space(std::string_view s) noexcept;
 
 }  // namespace vn

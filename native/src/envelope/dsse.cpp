@@ -35,9 +35,9 @@ std::pair<std::string, std::string> sign(std::string_view private_text, std::str
 std::string verify(std::string_view public_text, std::string_view payload_type, std::string_view payload_b64,
                    std::string_view sig_b64) {
   const std::string point = read_public(public_text);
-  auto payload = base64::decode_std(trim_white_space(payload_b64));
+  auto payload = base64::decode_std(trim_space(payload_b64));
   if (!payload) throw ValueError("the payload is not base64");
-  const auto signature = base64::decode_std(trim_white_space(sig_b64));
+  const auto signature = base64::decode_std(trim_space(sig_b64));
   if (!signature) throw ValueError("the signature is not base64");
   const auto* sig = reinterpret_cast<const unsigned char*>(signature->data());
   if (signature->size() != crypto::p256::kSignature || !crypto::p256::scalar_in_range(sig) ||

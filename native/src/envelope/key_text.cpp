@@ -36,7 +36,7 @@ int value(unsigned char ch) noexcept {
 
 // Trims, drops trailing "=", and decodes strictly into `out`.
 Secret decode_key(std::string_view text) {
-  text = trim_white_space(text);
+  text = trim_space(text);
   while (!text.empty() && text.back() == '=') text.remove_suffix(1);
   if (text.size() % 4 == 1) throw ValueError("not base64url");
   Secret out(text.size() * 6 / 8);

@@ -20,6 +20,12 @@ Signature::Signature(const char* function, std::initializer_list<const char*> pa
 
 Args::Args(const Signature& sig, PyObject* args, PyObject* kwargs) : sig_(sig) {
   auto& o = objects_;
+  // Every parameter given by position and no keyword: nothing to check, and
+  // the interpreter's parser would cost more than a short function's work.
+  if (kwargs == nullptr && PyTuple_Check(args) && PyTuple_Size(args) == sig.count()) {
+    for (int i = 0; i < sig.count(); ++i) o[static_cast<std::size_t>(i)] = PyTuple_GetItem(args, i);
+    return;
+  }
   static_assert(kMaxParams == 8);
   if (!PyArg_ParseTupleAndKeywords(args, kwargs, sig.format(), sig.keywords(), &o[0], &o[1], &o[2],
                                    &o[3], &o[4], &o[5], &o[6], &o[7]))

@@ -34,7 +34,7 @@ int base32_value(char c) {
 // White space off both ends (as common/white_space.hpp defines it), then every
 // U+0020 inside removed.
 Secret normalise_code(std::string_view typed) {
-  const std::string_view inner = trim_white_space(typed);
+  const std::string_view inner = trim_space(typed);
   Secret out(inner.size());
   std::size_t n = 0;
   for (char c : inner)

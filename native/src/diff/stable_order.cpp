@@ -1,0 +1,28 @@
+// Patience sorting: piles whose tops increase; each entry goes on the
+// leftmost pile whose top is not smaller, linked to the top of the pile to
+// its left; the chain from the last pile's top is the run.
+#include "diff/stable_order.hpp"
+
+#include <algorithm>
+
+namespace vn::diff {
+
+std::vector<bool> stable_run(const std::vector<std::size_t>& before_positions) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const std::size_t n = before_positions.size();
+  std::vector<std::size_t> tops;  // entry index on top of each pile
+  std::vector<std::size_t> link(n, kNone);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto pile = std::lower_bound(tops.begin(), tops.end(), before_positions[i],
+                                       [&](std::size_t top, std::size_t value) { return before_positions[top] < value; });
+    const auto at = static_cast<std::size_t>(pile - tops.begin());
+    if (at > 0) link[i] = tops[at - 1];
+    if (pile == tops.end()) tops.push_back(i);
+    else *pile = i;
+  }
+  std::vector<bool> stable(n, false);
+  for (std::size_t i = tops.empty() ? kNone : tops.back(); i != kNone; i = link[i]) stable[i] = true;
+  return stable;
+}
+
+}  // namespace vn::diff

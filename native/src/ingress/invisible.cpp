@@ -1,0 +1,86 @@
+// Counting and removing invisible characters in one pass over UTF-8.
+#include "ingress/invisible.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/utf8.hpp"
+
+namespace vn::ingress {
+namespace {
+
+// Bytes where an invisible character may start: C0 controls but tab, LF
+// and CR; DEL; and the lead bytes of U+0080 to U+00BF, U+034F, U+061C,
+// U+1xxx, U+2xxx, U+3xxx, U+FExx to U+FFxx and plane 14. No continuation
+// byte is among them, so a candidate is always the start of a character.
+constexpr std::array<bool, 256> kCandidate = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 0x20; ++b) t[b] = b != 0x09 && b != 0x0A && b != 0x0D;
+  for (const int b : {0x7F, 0xC2, 0xCD, 0xD8, 0xE1, 0xE2, 0xE3, 0xEF, 0xF3}) t[b] = true;
+  return t;
+}();
+
+// The position of the next candidate byte at or after `pos`, or `n`.
+std::size_t next_candidate(const unsigned char* p, std::size_t pos, std::size_t n) noexcept {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a block without any candidate is skipped whole.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (pos + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    __m128i m = _mm_and_si128(_mm_cmplt_epi8(v, space), _mm_cmpgt_epi8(v, _mm_sub_epi8(zero, _mm_set1_epi8(1))));
+    for (const int b : {0x7F, 0xC2, 0xCD, 0xD8, 0xE1, 0xE2, 0xE3, 0xEF, 0xF3})
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))));
+    if (_mm_movemask_epi8(m) != 0) {
+      for (std::size_t i = pos; i < pos + 16; ++i)
+        if (kCandidate[p[i]]) return i;
+    }
+    pos += 16;
+  }
+#endif
+  for (; pos < n; ++pos)
+    if (kCandidate[p[pos]]) return pos;
+  return n;
+}
+
+// Calls `on(code point, start, end)` for each candidate character; the text
+// is well-formed UTF-8 (it comes from a str).
+template <class OnCharacter>
+void walk(std::string_view text, OnCharacter&& on) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t pos = 0;
+  while ((pos = next_candidate(bytes, pos, text.size())) < text.size()) {
+    const std::size_t start = pos;
+    const char32_t cp = utf8::next(text, pos);
+    on(cp, start, pos);
+  }
+}
+
+}  // namespace
+
+std::size_t count_invisible(std::string_view text) noexcept {
+  std::size_t n = 0;
+  walk(text, [&](char32_t cp, std::size_t, std::size_t) { n += is_invisible(cp) ? 1 : 0; });
+  return n;
+}
+
+Cleaned clean_text(std::string_view text) {
+  Cleaned out;
+  out.text.reserve(text.size());
+  std::size_t kept_from = 0;  // start of the run not yet copied
+  walk(text, [&](char32_t cp, std::size_t start, std::size_t end) {
+    if (!is_invisible(cp)) return;
+    out.text.append(text.substr(kept_from, start - kept_from));
+    kept_from = end;
+    ++out.removed;
+  });
+  out.text.append(text.substr(kept_from));
+  return out;
+}
+
+}  // namespace vn::ingress

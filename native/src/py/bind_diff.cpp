@@ -1,0 +1,127 @@
+// Python entry point of the configuration diff.
+#include "diff/config_diff.hpp"
+#include "py/args.hpp"
+#include "py/diff_plain.hpp"
+#include "py/diff_rows.hpp"
+#include "py/registry.hpp"
+#include "py/results.hpp"
+
+namespace vn::py {
+namespace {
+
+void set(PyObject* d, const char* key, PyObject* value) {
+  Ref v(value);
+  check(PyDict_SetItemString(d, key, v.get()));
+}
+
+PyObject* optional_text(const std::optional<std::string_view>& s) { return s ? new_text(*s) : new_none(); }
+PyObject* optional_pos(const std::optional<std::size_t>& p) {
+  return p ? new_int(static_cast<int64_t>(*p)) : new_none();
+}
+
+PyObject* record(diff::Row row) {
+  Ref out(check(PyDict_New()));
+  for (const auto& f : row) {
+    Ref name(new_text(f.name));
+    Ref value(new_text(f.value));
+    check(PyDict_SetItem(out.get(), name.get(), value.get()));
+  }
+  return out.release();
+}
+
+PyObject* field_dict(const diff::FieldChange& f) {
+  Ref entry(check(PyDict_New()));
+  set(entry.get(), "field", new_text(f.field));
+  set(entry.get(), "before", optional_text(f.before));
+  set(entry.get(), "after", optional_text(f.after));
+  return entry.release();
+}
+
+PyObject* change_dict(const diff::Change& c) {
+  Ref out(check(PyDict_New()));
+  set(out.get(), "op", new_text(diff::op_name(c.op)));
+  set(out.get(), "id", new_text(c.id));
+  set(out.get(), "before_pos", optional_pos(c.before_pos));
+  set(out.get(), "after_pos", optional_pos(c.after_pos));
+  set(out.get(), "moved", new_bool(c.moved));
+  set(out.get(), "fields", new_list(c.fields, field_dict));
+  set(out.get(), "record", record(c.record));
+  return out.release();
+}
+
+diff::IgnoreSet ignore_set(PyObject* o) {
+  diff::IgnoreSet out;
+  // Omitted, or the Ellipsis that the signature shows as the default: none.
+  if (o == nullptr || o == Py_Ellipsis) return out;
+  for (auto& name : list_of(o, "ignore", text_item)) out.insert(std::move(name));
+  return out;
+}
+
+PyObject* result(const std::vector<diff::Change>& changes) { return new_list(changes, change_dict); }
+
+// Rows that need no conversion: only the rows a change reports are read whole.
+std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool ordered,
+                                     const diff::IgnoreSet& ignore) {
+  using diff::Op;
+  const auto m = diff::match_rows(before.ids(), after.ids(), ordered);
+  std::vector<diff::Change> changes;
+  for (const std::size_t i : m.removed) {
+    const auto row = before.row(i);
+    changes.push_back({Op::removed, std::string(before.ids()[i]), i, std::nullopt, false,
+                       diff::every_field(row, ignore, true), row});
+  }
+  for (const auto& p : m.pairs) {
+    std::vector<diff::FieldChange> fields;
+    if (!same_plain_rows(before.object(p.before), after.object(p.after), "before", "after"))
+      fields = diff::field_changes(before.row(p.before), after.row(p.after), ignore);
+    if (fields.empty() && !p.moved) continue;
+    const Op op = fields.empty() ? Op::moved : Op::changed;
+    changes.push_back({op, std::string(after.ids()[p.after]), p.before, p.after, p.moved, std::move(fields),
+                       after.row(p.after)});
+  }
+  for (const std::size_t j : m.added) {
+    const auto row = after.row(j);
+    changes.push_back({Op::added, std::string(after.ids()[j]), std::nullopt, j, false,
+                       diff::every_field(row, ignore, false), row});
+  }
+  diff::sort_changes(changes);
+  return changes;
+}
+
+PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+  static const Signature sig("config_diff", {"before", "after", "ordered", "key", "ignore"}, 3);
+  return guarded([&] {
+    Args a(sig, args, kwargs);
+    a_list(a[0], "before");
+    a_list(a[1], "after");
+    const bool ordered = truth(a[2], "ordered");
+    const std::string key = a[3] ? std::string(text(a[3], "key")) : std::string(".id");
+    const auto ignore = ignore_set(a[4]);
+
+    Ref key_object(new_text(key));  // an exact str, whatever the caller passed
+    Ref name_object(new_text("name"));
+    try {
+      PlainRows plain_before, plain_after;
+      if (plain_before.read(a[0], "before", key_object.get(), name_object.get()) &&
+          plain_after.read(a[1], "after", key_object.get(), name_object.get()))
+        return result(plain_diff(plain_before, plain_after, ordered, ignore));
+    } catch (const NotPlain&) {
+      // Some row holds other than texts: read them all the general way.
+    }
+
+    const DiffRows before(a[0], "before");
+    const DiffRows after(a[1], "after");
+    return result(diff::config_diff(before.rows(), after.rows(), ordered, key, ignore));
+  });
+}
+
+const bool registered = add_function(
+    Slot::config_diff,
+    method("config_diff", config_diff,
+           "config_diff(before, after, ordered, key=\".id\", ignore=...)\n--\n\n"
+           "What changed in one device menu between two readings. Each change is a dict:\n"
+           "{op: added|removed|changed|moved, id, before_pos, after_pos, moved, fields: [{field, before,\n"
+           "after}], record}."));
+
+}  // namespace
+}  // namespace vn::py
