@@ -1,0 +1,202 @@
+// P-256 arithmetic on OpenSSL's EC interface (its P-256 code is constant
+// time for secret scalars). ECDSA signing takes our own RFC 6979 nonce
+// through ECDSA_do_sign_ex, which OpenSSL 3.0 deprecates but still offers:
+// its EVP interface has no way to pass a nonce.
+#include "crypto/p256.hpp"
+
+#include <openssl/ecdsa.h>
+#include <openssl/obj_mac.h>
+#include <openssl/sha.h>
+
+#include <memory>
+#include <new>
+
+#include "common/error.hpp"
+#include "crypto/openssl_ptr.hpp"
+#include "crypto/rfc6979.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace vn::crypto::p256 {
+
+const unsigned char kOrder[kScalar] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xBC, 0xE6, 0xFA, 0xAD, 0xA7, 0x17, 0x9E, 0x84, 0xF3, 0xB9, 0xCA, 0xC2, 0xFC, 0x63, 0x25, 0x51};
+
+namespace {
+
+struct KeyFree {
+  void operator()(EC_KEY* k) const noexcept { EC_KEY_free(k); }
+};
+using KeyPtr = std::unique_ptr<EC_KEY, KeyFree>;
+using SigPtr = std::unique_ptr<ECDSA_SIG, Freer<ECDSA_SIG_free>>;
+
+// The curve, built once; OpenSSL only reads it afterwards.
+const EC_GROUP* group() {
+  static EC_GROUP* const g = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
+  if (!g) throw InternalFault("OpenSSL offers no P-256");
+  return g;
+}
+
+[[noreturn]] void fail(const char* what) { throw InternalFault(std::string("P-256: ") + what); }
+
+template <class T>
+T* made(T* p) {
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+BnPtr secret_bn(const Secret& d) {
+  BnPtr bn(made(BN_secure_new()));
+  BN_set_flags(bn.get(), BN_FLG_CONSTTIME);
+  if (!BN_bin2bn(d.data(), static_cast<int>(d.size()), bn.get())) fail("scalar");
+  return bn;
+}
+
+BnPtr public_bn(const unsigned char* p, std::size_t n) {
+  BnPtr bn(made(BN_bin2bn(p, static_cast<int>(n), nullptr)));
+  return bn;
+}
+
+PointPtr read_point(std::string_view point, BN_CTX* ctx) {
+  PointPtr p(made(EC_POINT_new(group())));
+  // oct2point refuses coordinates not below the prime and points off the curve.
+  if (point.size() != kPoint || static_cast<unsigned char>(point[0]) != 0x04 ||
+      EC_POINT_oct2point(group(), p.get(), reinterpret_cast<const unsigned char*>(point.data()), point.size(),
+                         ctx) != 1)
+    return nullptr;
+  return p;
+}
+
+std::string write_point(const EC_POINT* p, BN_CTX* ctx) {
+  std::string out(kPoint, '\0');
+  if (EC_POINT_point2oct(group(), p, POINT_CONVERSION_UNCOMPRESSED, reinterpret_cast<unsigned char*>(out.data()),
+                         out.size(), ctx) != kPoint)
+    fail("point encoding");
+  return out;
+}
+
+void sha256(std::string_view message, unsigned char* digest) {
+  SHA256(reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest);
+}
+
+KeyPtr key_on_curve() {
+  KeyPtr key(made(EC_KEY_new()));
+  if (EC_KEY_set_group(key.get(), group()) != 1) fail("key set-up");
+  return key;
+}
+
+}  // namespace
+
+bool scalar_in_range(const unsigned char* scalar) noexcept {
+  // Borrow of scalar - n tells scalar < n; OR of the bytes tells non-zero.
+  unsigned borrow = 0;
+  unsigned any = 0;
+  for (int i = 31; i >= 0; --i) {
+    const unsigned d = unsigned{scalar[i]} - unsigned{kOrder[i]} - borrow;
+    borrow = (d >> 31) & 1;
+    any |= scalar[i];
+  }
+  const unsigned nonzero = ((any | (0u - any)) >> 31) & 1;
+  return (borrow & nonzero) == 1;
+}
+
+Secret new_scalar() {
+  Secret d(kScalar);
+  do {
+    random_bytes(d.data(), d.size());
+  } while (!scalar_in_range(d.data()));
+  return d;
+}
+
+std::string public_of(const Secret& d) {
+  BnCtxPtr ctx(made(BN_CTX_secure_new()));
+  BnPtr scalar = secret_bn(d);
+  PointPtr p(made(EC_POINT_new(group())));
+  if (EC_POINT_mul(group(), p.get(), scalar.get(), nullptr, nullptr, ctx.get()) != 1) fail("d·G");
+  return write_point(p.get(), ctx.get());
+}
+
+bool on_curve(std::string_view point) {
+  BnCtxPtr ctx(made(BN_CTX_new()));
+  return read_point(point, ctx.get()) != nullptr;
+}
+
+Secret ecdh_x(const Secret& d, std::string_view point) {
+  BnCtxPtr ctx(made(BN_CTX_secure_new()));
+  PointPtr q = read_point(point, ctx.get());
+  if (!q) fail("ECDH with a point off the curve");
+  BnPtr scalar = secret_bn(d);
+  PointPtr product(made(EC_POINT_new(group())));
+  BnPtr x(made(BN_secure_new()));
+  if (EC_POINT_mul(group(), product.get(), nullptr, q.get(), scalar.get(), ctx.get()) != 1 ||
+      EC_POINT_get_affine_coordinates(group(), product.get(), x.get(), nullptr, ctx.get()) != 1)
+    fail("ECDH");
+  Secret z(kScalar);
+  if (BN_bn2binpad(x.get(), z.data(), static_cast<int>(z.size())) != static_cast<int>(kScalar)) fail("ECDH x");
+  return z;
+}
+
+std::string sign(const Secret& d, std::string_view message) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  sha256(message, digest);
+  const Secret k_bytes = rfc6979_nonce(d, digest);
+
+  BnCtxPtr ctx(made(BN_CTX_secure_new()));
+  const BIGNUM* order = EC_GROUP_get0_order(group());
+  BnPtr k = secret_bn(k_bytes);
+  // r = (k·G).x mod n
+  PointPtr kg(made(EC_POINT_new(group())));
+  BnPtr r(made(BN_new()));
+  if (EC_POINT_mul(group(), kg.get(), k.get(), nullptr, nullptr, ctx.get()) != 1 ||
+      EC_POINT_get_affine_coordinates(group(), kg.get(), r.get(), nullptr, ctx.get()) != 1 ||
+      BN_nnmod(r.get(), r.get(), order, ctx.get()) != 1)
+    fail("k·G");
+  // k⁻¹ = k^(n-2) mod n, by a constant-time exponentiation (n is prime),
+  // with the group's own Montgomery set-up for n (read only).
+  BnPtr n_minus_2(made(BN_dup(order)));
+  BnPtr k_inv(made(BN_secure_new()));
+  BN_set_flags(k_inv.get(), BN_FLG_CONSTTIME);
+  if (BN_sub_word(n_minus_2.get(), 2) != 1 ||
+      BN_mod_exp_mont_consttime(k_inv.get(), k.get(), n_minus_2.get(), order, ctx.get(),
+                                const_cast<BN_MONT_CTX*>(EC_GROUP_get_mont_data(group()))) != 1)
+    fail("k inverse");
+
+  KeyPtr key = key_on_curve();
+  BnPtr priv = secret_bn(d);
+  if (EC_KEY_set_private_key(key.get(), priv.get()) != 1) fail("private key");
+  SigPtr sig(ECDSA_do_sign_ex(digest, sizeof digest, k_inv.get(), r.get(), key.get()));
+  if (!sig) fail("signing");
+  const BIGNUM* sig_r = nullptr;
+  const BIGNUM* sig_s = nullptr;
+  ECDSA_SIG_get0(sig.get(), &sig_r, &sig_s);
+  std::string out(kSignature, '\0');
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  if (BN_bn2binpad(sig_r, o, 32) != 32 || BN_bn2binpad(sig_s, o + 32, 32) != 32) fail("signature encoding");
+  return out;
+}
+
+bool verify(std::string_view point, std::string_view message, std::string_view signature) {
+  if (signature.size() != kSignature) return false;
+  const auto* sig_bytes = reinterpret_cast<const unsigned char*>(signature.data());
+  if (!scalar_in_range(sig_bytes) || !scalar_in_range(sig_bytes + 32)) return false;
+  BnCtxPtr ctx(made(BN_CTX_new()));
+  PointPtr q = read_point(point, ctx.get());
+  if (!q) return false;
+  KeyPtr key = key_on_curve();
+  if (EC_KEY_set_public_key(key.get(), q.get()) != 1) fail("public key");
+  SigPtr sig(made(ECDSA_SIG_new()));
+  BnPtr r = public_bn(sig_bytes, 32);
+  BnPtr s = public_bn(sig_bytes + 32, 32);
+  if (ECDSA_SIG_set0(sig.get(), r.get(), s.get()) != 1) fail("signature");
+  r.release();  // now owned by sig
+  s.release();
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  sha256(message, digest);
+  return ECDSA_do_verify(digest, sizeof digest, sig.get(), key.get()) == 1;
+}
+
+}  // namespace vn::crypto::p256
+
+#pragma GCC diagnostic pop
