@@ -32,7 +32,7 @@ def parser() -> argparse.ArgumentParser:
     commands = p.add_subparsers(dest="command", required=True)
     local = commands.add_parser("local", help="serve on 127.0.0.1 for a console on this computer")
     local.add_argument("--port", type=_port, required=True)
-    local.add_argument("--parent", type=_pid, help="end when this process is gone")
+    local.add_argument("--parent", type=_pid, help="the console that started us (noted in the log)")
     local.add_argument("--stop-file", type=Path, help="end when this file appears")
     admin_cli.add_commands(commands)
     return p

@@ -1,5 +1,6 @@
 """The local process's life: ready after migrating, and an end when the stop
-file appears or the console that started it is gone."""
+file appears. The console that started it may close and a later one adopt it,
+so the parent's going is noted in the log, not taken as a reason to end."""
 from __future__ import annotations
 
 import logging
@@ -41,17 +42,18 @@ def parent_alive(pid: int) -> bool:
 
 
 def watch(stop_file: Path | None, parent: int | None, on_stop: Callable[[str], None]) -> threading.Thread:
-    """Calls `on_stop` with the reason once the stop file exists or the parent is gone."""
+    """Calls `on_stop` with the reason once the stop file exists."""
     stopped = threading.Event()
 
     def loop() -> None:
+        parent_seen = parent is not None
         while not stopped.wait(POLL_SECONDS):
             if stop_file is not None and stop_file.exists():
                 on_stop("the stop file appeared")
                 return
-            if parent is not None and not parent_alive(parent):
-                on_stop(f"the parent process {parent} is gone")
-                return
+            if parent_seen and not parent_alive(parent):
+                log.info("the console that started us (process %d) is gone; serving on until the stop file appears", parent)
+                parent_seen = False
 
     thread = threading.Thread(target=loop, name="stop-watch", daemon=True)
     thread.start()

@@ -29,12 +29,21 @@ def test_stop_file_ends_it_within_a_second(platform_process):
     assert time.monotonic() - began < 1.5
 
 
-def test_ends_when_its_parent_is_gone(platform_process):
+def test_serves_on_when_its_console_is_gone(platform_process, data_dir):
+    # A closed console leaves its platform running for the next one to adopt.
     parent = subprocess.Popen([sys.executable, "-c", "import time; time.sleep(60)"])
     p = platform_process(parent=parent.pid)
     p.wait_healthy()
     parent.kill()
     parent.wait()
+    log = data_dir / "logs" / "platform.log"
+    deadline = time.monotonic() + 5
+    while f"process {parent.pid}) is gone" not in log.read_text() and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert f"process {parent.pid}) is gone" in log.read_text()
+    assert p.process.poll() is None
+    assert '"status":"ok"' in p.wait_healthy().text
+    p.stop_file.write_text("stop")
     assert p.process.wait(timeout=5) == 0
 
 
