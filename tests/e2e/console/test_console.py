@@ -187,8 +187,18 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(
 def test_the_delivered_page_starts_the_local_platform(window_manager, console_copy, tmp_path: Path):
     dist, env, home = console_copy
     shutil.copy2(DIST / "vostrelane_console", dist / "vostrelane_console")  # the program as delivered
-    console = subprocess.Popen([str(dist / "vostrelane_console")], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    platform_log = home / "share" / "Vostrelane" / "logs" / "platform.log"
+    stop_file = home / "share" / "net.vostrelane.console" / "runtime.stop"
+
+    def open_console() -> subprocess.Popen:
+        return subprocess.Popen([str(dist / "vostrelane_console")], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(console: subprocess.Popen) -> None:
+        console.terminate()
+        console.wait(timeout=20)
+
+    console = open_console()
     try:
         wait_until(lambda: console.poll() is not None or platform_healthy(8000), 90, "the local platform's start")
         assert console.poll() is None, "the console ended"
@@ -199,8 +209,24 @@ def test_the_delivered_page_starts_the_local_platform(window_manager, console_co
         shutil.copy(shot, SCREENSHOTS / "e2e-screenshot-page.png")
         assert colour_count(shot) > 16, "the page shows nothing"
     finally:
-        console.terminate()
-        console.wait(timeout=20)
+        close(console)
+    try:
+        # Closing the console leaves its platform running, and the next start
+        # adopts it instead of starting another.
+        time.sleep(1)
+        assert platform_healthy(8000), "the platform ended with the console"
+        console = open_console()
+        try:
+            wait_until(lambda: Window.find() is not None, what="the second window")
+            time.sleep(3)  # the page calls local_start as it opens
+        finally:
+            close(console)
+        assert platform_log.read_text().count("starting on 127.0.0.1") == 1, "a second platform was started"
+    finally:
+        # The stop file ends the platform, as local_stop would.
+        stop_file.parent.mkdir(parents=True, exist_ok=True)
+        stop_file.write_text("stop")
+        wait_until(lambda: not port_in_use(8000), 15, "the platform's end on the stop file")
 
 
 def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy):
