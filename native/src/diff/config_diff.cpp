@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <map>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 #include "diff/stable_order.hpp"
 
@@ -44,6 +45,26 @@ std::vector<FieldChange> field_changes(Row before, Row after, const IgnoreSet& i
 
 namespace {
 
+// Identities are short texts: mixing eight bytes at a time is cheaper than
+// std::hash and spreads them well enough for linear probing.
+std::size_t hash_id(std::string_view s) noexcept {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; i < n; ++i) tail |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+  h = (h ^ tail) * 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 // Identities of both readings in one open-addressing table: how often each
 // occurs on either side and where it first occurs before. Rows that share
 // an identity are rare, so their later before positions sit in a map.
@@ -65,7 +86,7 @@ class IdTable {
 
   Entry& at(std::string_view id) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::hash<std::string_view>{}(id) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash_id(id) & mask;; i = (i + 1) & mask) {
       Entry& e = slots_[i];
       if (!e.used) {
         e.used = true;
@@ -153,6 +174,7 @@ Matching match_rows(std::span<const std::string_view> before_ids, std::span<cons
   }
 
   Matching m;
+  m.pairs.reserve(std::min(before_ids.size(), after_ids.size()));
   for (std::size_t i = 0; i < before_ids.size(); ++i)
     if (before_occurrence[i] >= before_entry[i]->after_count) m.removed.push_back(i);
   std::vector<std::size_t> before_positions;

@@ -12,7 +12,14 @@ std::vector<bool> stable_run(const std::vector<std::size_t>& before_positions) {
   const std::size_t n = before_positions.size();
   std::vector<std::size_t> tops;  // entry index on top of each pile
   std::vector<std::size_t> link(n, kNone);
+  tops.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
+    // Mostly the order holds: an entry above the last top starts a new pile.
+    if (tops.empty() || before_positions[tops.back()] < before_positions[i]) {
+      if (!tops.empty()) link[i] = tops.back();
+      tops.push_back(i);
+      continue;
+    }
     const auto pile = std::lower_bound(tops.begin(), tops.end(), before_positions[i],
                                        [&](std::size_t top, std::size_t value) { return before_positions[top] < value; });
     const auto at = static_cast<std::size_t>(pile - tops.begin());

@@ -49,6 +49,12 @@ PyObject* change_dict(const diff::Change& c) {
   return out.release();
 }
 
+PyObject* interned(std::string_view s) {
+  PyObject* o = new_text(s);
+  PyUnicode_InternInPlace(&o);  // keeps a reference to what it returns
+  return check(o);
+}
+
 diff::IgnoreSet ignore_set(PyObject* o) {
   diff::IgnoreSet out;
   // Omitted, or the Ellipsis that the signature shows as the default: none.
@@ -98,8 +104,10 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     const std::string key = a[3] ? std::string(text(a[3], "key")) : std::string(".id");
     const auto ignore = ignore_set(a[4]);
 
-    Ref key_object(new_text(key));  // an exact str, whatever the caller passed
-    Ref name_object(new_text("name"));
+    // Exact, interned str, whatever the caller passed: the rows' own keys
+    // are mostly interned, so lookups then match by identity.
+    Ref key_object(interned(key));
+    Ref name_object(interned("name"));
     try {
       PlainRows plain_before, plain_after;
       if (plain_before.read(a[0], "before", key_object.get(), name_object.get()) &&

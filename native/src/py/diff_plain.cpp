@@ -37,8 +37,11 @@ bool PlainRows::read(PyObject* list, const char* param, PyObject* key, PyObject*
     // Only comparing the text key with a key of another type could run the
     // caller's code here; what is read is held, so that code frees nothing.
     Ref id = Ref::borrow(PyDict_GetItemWithError(row.get(), key));
-    if (!id && !PyErr_Occurred()) id = Ref::borrow(PyDict_GetItemWithError(row.get(), name));
-    if (PyErr_Occurred()) throw PythonError{};
+    if (!id) {
+      if (PyErr_Occurred()) throw PythonError{};
+      id = Ref::borrow(PyDict_GetItemWithError(row.get(), name));
+      if (!id && PyErr_Occurred()) throw PythonError{};
+    }
     if (id && !plain_value(id.get())) return false;
     objects_.push_back(row.get());
     held_.push_back(std::move(row));
