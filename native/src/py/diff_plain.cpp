@@ -24,10 +24,20 @@ std::string_view value_text(PyObject* value, const char* param) {
   return value == Py_None ? std::string_view{} : text(value, param);
 }
 
+// Whether a row's key is the exact str `key`; the rows mostly share one key
+// object, remembered in `seen` so that later rows match it by identity.
+bool is_key(PyObject* k, PyObject* key, Ref& seen) {
+  if (k == key || k == seen.get()) return true;
+  if (!PyUnicode_CheckExact(k) || PyUnicode_Compare(k, key) != 0) return false;
+  seen = Ref::borrow(k);
+  return true;
+}
+
 }  // namespace
 
 bool PlainRows::read(PyObject* list, const char* param, PyObject* key, PyObject* name) {
   param_ = param;
+  Ref seen_key;
   const Py_ssize_t n = PyList_Size(list);
   held_.reserve(2 * static_cast<std::size_t>(n));
   ids_.reserve(static_cast<std::size_t>(n));
@@ -36,7 +46,14 @@ bool PlainRows::read(PyObject* list, const char* param, PyObject* key, PyObject*
     if (!PyDict_Check(row.get())) return false;
     // Only comparing the text key with a key of another type could run the
     // caller's code here; what is read is held, so that code frees nothing.
-    Ref id = Ref::borrow(PyDict_GetItemWithError(row.get(), key));
+    // Menus list the identity first: when the first key equals the key, a
+    // lookup would find that entry without comparing any other key.
+    Py_ssize_t first = 0;
+    PyObject *first_key = nullptr, *first_value = nullptr;
+    Ref id;
+    if (PyDict_Next(row.get(), &first, &first_key, &first_value) && is_key(first_key, key, seen_key))
+      id = Ref::borrow(first_value);
+    else id = Ref::borrow(PyDict_GetItemWithError(row.get(), key));
     if (!id) {
       if (PyErr_Occurred()) throw PythonError{};
       id = Ref::borrow(PyDict_GetItemWithError(row.get(), name));
