@@ -70,37 +70,55 @@ std::size_t hash_id(std::string_view s) noexcept {
 // an identity are rare, so their later before positions sit in a map.
 class IdTable {
  public:
+  // Kept small (24 bytes), as the table is the largest memory the call touches.
   struct Entry {
-    std::string_view id;
-    std::size_t before_count = 0;
-    std::size_t after_count = 0;
-    std::size_t first_before = 0;
-    bool used = false;
+    const char* id = nullptr;
+    std::uint32_t id_size = 0;
+    std::uint32_t before_count = 0;
+    std::uint32_t after_count = 0;
+    std::uint32_t first_before = 0;
+    bool used() const noexcept { return id != nullptr; }
+    std::string_view view() const noexcept { return {id, id_size}; }
   };
 
-  explicit IdTable(std::size_t expected) {
+  // At most `expected` identities: a load of two thirds at worst.
+  explicit IdTable(std::size_t expected) : slots_(scratch()) {
     std::size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
-    slots_.resize(capacity);
+    while (capacity < expected + expected / 2) capacity *= 2;
+    slots_.assign(capacity, Entry{});
   }
+  ~IdTable() {
+    // A large table is let go; a usual one stays for the next call.
+    if (slots_.capacity() > kKept) std::vector<Entry>().swap(slots_);
+  }
+  IdTable(const IdTable&) = delete;
+  IdTable& operator=(const IdTable&) = delete;
 
   Entry& at(std::string_view id) {
+    static const char kEmptyText = 0;  // marks a used slot whose identity is ""
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash_id(id) & mask;; i = (i + 1) & mask) {
       Entry& e = slots_[i];
-      if (!e.used) {
-        e.used = true;
-        e.id = id;
+      if (!e.used()) {
+        e.id = id.empty() ? &kEmptyText : id.data();
+        e.id_size = static_cast<std::uint32_t>(id.size());
         return e;
       }
-      if (e.id == id) return e;
+      if (e.view() == id) return e;
     }
   }
 
   std::map<std::pair<std::string_view, std::size_t>, std::size_t> later_before;
 
  private:
-  std::vector<Entry> slots_;
+  // The slots are reused by the thread's next call: a fresh allocation this
+  // large is mapped anew each time, a page fault for every page touched.
+  static std::vector<Entry>& scratch() {
+    thread_local std::vector<Entry> slots;
+    return slots;
+  }
+  static constexpr std::size_t kKept = std::size_t{1} << 17;  // 3 MB
+  std::vector<Entry>& slots_;
 };
 
 }  // namespace
