@@ -41,6 +41,7 @@ bool PlainRows::read(PyObject* list, const char* param, PyObject* key, PyObject*
   const Py_ssize_t n = PyList_Size(list);
   held_.reserve(2 * static_cast<std::size_t>(n));
   ids_.reserve(static_cast<std::size_t>(n));
+  objects_.reserve(static_cast<std::size_t>(n));
   for (Py_ssize_t i = 0; i < n && i < PyList_Size(list); ++i) {
     Ref row = Ref::borrow(PyList_GetItem(list, i));
     if (!PyDict_Check(row.get())) return false;
@@ -70,14 +71,13 @@ bool PlainRows::read(PyObject* list, const char* param, PyObject* key, PyObject*
       ids_.push_back(positional_ids_.back());
     }
   }
-  rows_.resize(objects_.size());
-  converted_.assign(objects_.size(), false);
   return true;
 }
 
 diff::Row PlainRows::row(std::size_t i) {
-  auto& fields = rows_[i];
-  if (!converted_[i]) {
+  auto found = rows_.find(i);
+  if (found == rows_.end()) {
+    std::vector<diff::Field> fields;
     Py_ssize_t pos = 0;
     PyObject* key = nullptr;
     PyObject* value = nullptr;
@@ -86,9 +86,9 @@ diff::Row PlainRows::row(std::size_t i) {
       fields.push_back({text(key, param_), value_text(value, param_)});
     }
     fields.resize(diff::normalise_row(fields.data(), fields.size()));
-    converted_[i] = true;
+    found = rows_.emplace(i, std::move(fields)).first;
   }
-  return {fields.data(), fields.size()};
+  return {found->second.data(), found->second.size()};
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "diff/config_diff.hpp"
@@ -33,8 +34,8 @@ class PlainRows {
   std::vector<Ref> held_;
   std::vector<std::string_view> ids_;
   std::deque<std::string> positional_ids_;
-  std::vector<std::vector<diff::Field>> rows_;
-  std::vector<bool> converted_;
+  // Converted on first use: changes report few rows.
+  std::unordered_map<std::size_t, std::vector<diff::Field>> rows_;
 };
 
 // Whether two rows convert to the same fields; throws NotPlain for a row
