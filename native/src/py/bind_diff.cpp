@@ -76,7 +76,13 @@ std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool o
     changes.push_back({Op::removed, std::string(before.ids()[i]), i, std::nullopt, false,
                        diff::every_field(row, ignore, true), row});
   }
-  for (const auto& p : m.pairs) {
+  for (std::size_t n = 0; n < m.pairs.size(); ++n) {
+    const auto& p = m.pairs[n];
+    // The rows lie scattered in memory: ask for a later pair's early.
+    if (n + 4 < m.pairs.size()) {
+      __builtin_prefetch(before.object(m.pairs[n + 4].before));
+      __builtin_prefetch(after.object(m.pairs[n + 4].after));
+    }
     std::vector<diff::FieldChange> fields;
     if (!same_plain_rows(before.object(p.before), after.object(p.after), "before", "after"))
       fields = diff::field_changes(before.row(p.before), after.row(p.after), ignore);
