@@ -49,11 +49,19 @@ std::size_t next_candidate(const unsigned char* p, std::size_t pos, std::size_t 
 }
 
 #if defined(__SSE2__)
-// Whether a block holds a candidate byte.
-bool block_has_candidate(__m128i v) noexcept {
-  __m128i m = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpgt_epi8(v, _mm_set1_epi8(-1)));
-  for (const int b : {0x7F, 0xC2, 0xCD, 0xD8, 0xE1, 0xE2, 0xE3, 0xEF, 0xF3})
-    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))));
+// Whether a block may hold a candidate byte: a superset of the candidates
+// (every lead byte from E1 up) that takes a few operations, since most
+// strings hold none and the exact walk decides the rest.
+inline bool block_has_candidate(__m128i v) noexcept {
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  const __m128i spacing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x09)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0D)));
+  __m128i m = _mm_andnot_si128(spacing, control);
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xCD))));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD8))));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xE1))), v));
   return _mm_movemask_epi8(m) != 0;
 }
 
@@ -65,7 +73,7 @@ T load(const unsigned char* p) noexcept {
 }
 #endif
 
-// Whether the text holds any candidate byte. Most strings are short and hold
+// Whether the text may hold a candidate byte. Most strings are short and hold
 // none, so each length is covered by one or two overlapping loads (a byte
 // seen twice changes nothing) instead of a byte-by-byte tail.
 bool has_candidate(const unsigned char* p, std::size_t n) noexcept {
