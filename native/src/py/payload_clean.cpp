@@ -19,7 +19,11 @@ constexpr unsigned long kContainer = Py_TPFLAGS_DICT_SUBCLASS | Py_TPFLAGS_LIST_
 // The cleaned str, or nothing when it has no invisible character: most
 // strings have none, and an unchanged one needs no reference of its own.
 Ref changed_str(PyObject* s, const char* param, std::size_t& removed) {
-  const std::string_view utf8 = text(s, param);
+  // `s` is known to be a str: its UTF-8 form is read without another check.
+  Py_ssize_t size = 0;
+  const char* bytes = PyUnicode_AsUTF8AndSize(s, &size);
+  if (!bytes) refuse(param);  // a lone surrogate: UnicodeEncodeError
+  const std::string_view utf8(bytes, static_cast<std::size_t>(size));
   if (ingress::count_invisible(utf8) == 0) return Ref();
   const auto cleaned = ingress::clean_text(utf8);
   removed += cleaned.removed;
@@ -28,10 +32,10 @@ Ref changed_str(PyObject* s, const char* param, std::size_t& removed) {
 
 // The cleaned value, or nothing when it is the value itself (a clean str or
 // a scalar). Containers always come back new.
-Ref changed(PyObject* value, int depth, const char* param, std::size_t& removed) {
+// `flags` are those of the value's type, read once by the caller.
+Ref changed(PyObject* value, unsigned long flags, int depth, const char* param, std::size_t& removed) {
   // The limit counts for every value, a scalar too.
   if (depth > ingress::kMaxDepth) throw ValueError(ingress::kTooDeep);
-  const unsigned long flags = PyType_GetFlags(Py_TYPE(value));
   if (flags & Py_TPFLAGS_UNICODE_SUBCLASS) return changed_str(value, param, removed);
   if (flags & kContainer) return walk(value, depth, param, removed);
   return Ref();
@@ -53,10 +57,12 @@ Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
   while (PyDict_Next(d, &pos, &key, &value)) {
     // Only text keys are cleaned: a tuple key must stay hashable. Cleaning
     // text runs no Python code, so the borrowed entry is still alive here.
-    Ref clean_key = PyUnicode_Check(key) ? changed_str(key, param, removed) : Ref();
+    const bool text_key = (PyType_GetFlags(Py_TYPE(key)) & Py_TPFLAGS_UNICODE_SUBCLASS) != 0;
+    Ref clean_key = text_key ? changed_str(key, param, removed) : Ref();
     // Rebuilding and walking a container can run the caller's code (hashing
     // a key), which could drop the entry from `d`: hold it from here on.
-    const bool container = (PyType_GetFlags(Py_TYPE(value)) & kContainer) != 0;
+    const unsigned long value_flags = PyType_GetFlags(Py_TYPE(value));
+    const bool container = (value_flags & kContainer) != 0;
     const bool rebuild = in_copy && clean_key;
     Ref held_key;
     Ref held_value;
@@ -74,7 +80,7 @@ Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
       out = std::move(built);
       in_copy = false;
     }
-    Ref clean_value = changed(value, depth + 1, param, removed);
+    Ref clean_value = changed(value, value_flags, depth + 1, param, removed);
     // PyDict_SetItem takes its own references before hashing the key.
     if (!in_copy || clean_value)
       check(PyDict_SetItem(out.get(), clean_key ? clean_key.get() : key, clean_value ? clean_value.get() : value));
@@ -97,7 +103,8 @@ Ref walk_list(PyObject* seq, int depth, const char* param, std::size_t& removed)
   }
   const Py_ssize_t n = PyList_Size(out.get());
   for (Py_ssize_t i = 0; i < n; ++i) {
-    Ref clean = changed(PyList_GetItem(out.get(), i), depth + 1, param, removed);
+    PyObject* item = PyList_GetItem(out.get(), i);
+    Ref clean = changed(item, PyType_GetFlags(Py_TYPE(item)), depth + 1, param, removed);
     if (clean) check(PyList_SetItem(out.get(), i, clean.release()));
   }
   return out;
@@ -110,7 +117,7 @@ Ref walk(PyObject* value, int depth, const char* param, std::size_t& removed) {
   const unsigned long flags = PyType_GetFlags(Py_TYPE(value));
   if (flags & Py_TPFLAGS_DICT_SUBCLASS) return walk_dict(value, depth, param, removed);
   if (flags & (Py_TPFLAGS_LIST_SUBCLASS | Py_TPFLAGS_TUPLE_SUBCLASS)) return walk_list(value, depth, param, removed);
-  Ref clean = changed(value, depth, param, removed);
+  Ref clean = changed(value, flags, depth, param, removed);
   return clean ? std::move(clean) : Ref::borrow(value);
 }
 
