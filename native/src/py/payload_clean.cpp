@@ -1,6 +1,6 @@
 // The payload walk. Only hashing a non-text key can run the caller's code,
-// so every object is held while it is read, and containers are copied first
-// and cleaned in the copy, which no other code can reach.
+// so a dict's entry is held wherever that can happen, and containers are
+// copied first and cleaned in the copy, which no other code can reach.
 #include "py/payload_clean.hpp"
 
 #include <utility>
