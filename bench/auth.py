@@ -8,21 +8,16 @@ from __future__ import annotations
 import hashlib
 import os
 import threading
-import time
 
 import vostrelane_native as vn
+from support.timing import best_wall
 
 SALT = os.urandom(16)
 ROUNDS = 3
 
 
-def best(fn, rounds=ROUNDS) -> float:
-    times = []
-    for _ in range(rounds):
-        began = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - began)
-    return min(times)
+def best(fn) -> float:
+    return best_wall(fn, ROUNDS)
 
 
 def native_once():

@@ -5,11 +5,11 @@ from __future__ import annotations
 
 import io
 import struct
-import time
 
 from PIL import Image
 
 import vostrelane_native as vn
+from support.timing import best_wall
 
 ROUNDS = 7
 
@@ -28,12 +28,7 @@ def big_jpeg() -> bytes:
 
 
 def best(fn) -> float:
-    times = []
-    for _ in range(ROUNDS):
-        began = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - began)
-    return min(times)
+    return best_wall(fn, ROUNDS)
 
 
 def main() -> None:

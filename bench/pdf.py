@@ -4,7 +4,6 @@ reportlab's platypus laying out a comparable document (the goal is at least
 from __future__ import annotations
 
 import io
-import time
 
 import pypdf
 from reportlab.lib.pagesizes import A4
@@ -12,6 +11,7 @@ from reportlab.lib.styles import getSampleStyleSheet
 from reportlab.platypus import Paragraph, SimpleDocTemplate, Spacer, Table
 
 import vostrelane_native as vn
+from support.timing import best_wall
 
 ROUNDS = 5
 SENTENCE = ("The link between Tower 7 and the Riverside site failed at 03:12 when a contractor cut the fibre; "
@@ -54,12 +54,7 @@ def reportlab_render() -> bytes:
 
 
 def best(fn) -> float:
-    times = []
-    for _ in range(ROUNDS):
-        began = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - began)
-    return min(times)
+    return best_wall(fn, ROUNDS)
 
 
 def main() -> None:

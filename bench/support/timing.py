@@ -21,3 +21,13 @@ def alternating(ours: Callable[[], object], peer: Callable[[], object], rounds: 
         best_ours = min(best_ours, once(ours))
         best_peer = min(best_peer, once(peer))
     return best_ours, best_peer
+
+
+def best_wall(fn: Callable[[], object], rounds: int) -> float:
+    """The best wall-clock time of `rounds` runs, in seconds (for work spread over threads)."""
+    times = []
+    for _ in range(rounds):
+        began = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - began)
+    return min(times)

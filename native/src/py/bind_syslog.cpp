@@ -89,18 +89,35 @@ PyObject* topics_list(const Source& src, const std::optional<std::string_view>& 
   }
 }
 
+// The record's template for one format and PRI, with those three fields
+// filled in: made on first use and kept (the GIL guards the table), so a line
+// sets only the fields that vary from line to line.
+PyObject* filled_template(const syslog::Line& line) {
+  static std::array<PyObject*, 4 * 193> made{};  // 192 PRI values, or none
+  const int pri = line.facility ? *line.facility * 8 + *line.severity : 192;
+  PyObject*& slot = made[static_cast<std::size_t>(line.format) * 193 + static_cast<std::size_t>(pri)];
+  if (slot) return slot;
+  PyObject* const* keys = key_objects();
+  Ref t(check(PyDict_Copy(record_template())));
+  Ref format(name_object(syslog::format_name(line.format)));
+  Ref facility(optional_int(line.facility));
+  Ref severity(line.severity ? name_object(syslog::severity_name(*line.severity)) : new_none());
+  check(PyDict_SetItem(t.get(), keys[1], format.get()));
+  check(PyDict_SetItem(t.get(), keys[2], facility.get()));
+  check(PyDict_SetItem(t.get(), keys[3], severity.get()));
+  slot = t.release();
+  return slot;
+}
+
 PyObject* record(const Source& src, const syslog::Line& line) {
   PyObject* const* keys = key_objects();
-  Ref out(check(PyDict_Copy(record_template())));
-  // The copy holds None everywhere: only present values are set.
+  Ref out(check(PyDict_Copy(filled_template(line))));
+  // The copy holds None in every other field: only present values are set.
   const auto put = [&](int i, PyObject* value) {
     Ref v(value);
     if (value != Py_None) check(PyDict_SetItem(out.get(), keys[i], v.get()));
   };
   put(0, src.part(line.raw));
-  put(1, name_object(syslog::format_name(line.format)));
-  put(2, optional_int(line.facility));
-  put(3, line.severity ? name_object(syslog::severity_name(*line.severity)) : new_none());
   put(4, src.part(line.device_time));
   put(5, src.part(line.hostname));
   Ref topics(topics_list(src, line.topics));

@@ -26,11 +26,6 @@ const RE2& rfc3164_pattern() {
   return checked(re);
 }
 
-const RE2& topics_pattern() {
-  static const RE2 re("(?s)^(?P<topics>[a-z0-9\\-]+(?:,[a-z0-9\\-]+)+) ", regex_options());
-  return checked(re);
-}
-
 const RE2& rfc5424_pattern() {
   static const RE2 re("(?s)^1 (?P<ts>" VN_TOKEN "+) (?P<host>" VN_TOKEN "+) (?P<app>" VN_TOKEN
                       "+) (?P<procid>" VN_TOKEN "+) (?P<msgid>" VN_TOKEN "+) (?P<sd>-|(?:\\[(?:[^\\]\\\\]|\\\\.)*\\])+)",

@@ -10,7 +10,6 @@ namespace vn::syslog {
 // Each ends where its head ends: a pattern that stops on a fixed character
 // lets RE2 read it in one pass, where optional tails would not.
 const RE2& rfc3164_pattern();  // ts host, then one space
-const RE2& topics_pattern();   // topic,topic[,...], then one space
 // 1 ts host app procid msgid sd; the caller checks that the line ends or a
 // space follows.
 const RE2& rfc5424_pattern();

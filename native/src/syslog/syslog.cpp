@@ -56,11 +56,34 @@ bool rfc5424(std::string_view rest, Line& line) {
   return true;
 }
 
-// Whether `c` can start a topic ([a-z0-9-]); other lines skip the match.
-bool may_start_topics(std::string_view text) {
-  if (text.empty()) return false;
-  const char c = text[0];
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+bool topic_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
+
+// The head "^[a-z0-9-]+(?:,[a-z0-9-]+)+ ", read by hand: its classes are
+// ASCII and hold neither ',' nor ' ', so one pass decides it exactly and
+// spares RE2's setup on every RouterOS line. Returns the topics' length.
+std::size_t topics_head(std::string_view text) {
+  std::size_t i = 0;
+  int topics = 0;
+  for (;;) {
+    const std::size_t start = i;
+    while (i < text.size() && topic_char(text[i])) ++i;
+    if (i == start) return 0;  // an empty topic
+    ++topics;
+    if (i == text.size()) return 0;
+    if (text[i] == ' ') return topics >= 2 ? i : 0;
+    if (text[i] != ',') return 0;
+    ++i;
+  }
+}
+
+bool routeros(std::string_view text, Line& line) {
+  const std::size_t end = topics_head(text);
+  if (end == 0) return false;
+  line.format = Format::routeros;
+  line.topics = text.substr(0, end);
+  line.app = line.topics->substr(0, line.topics->find(','));
+  line.message = text.substr(end + 1);
+  return true;
 }
 
 // Whether the text can start a time stamp: [A-Z], or a decimal digit, which
@@ -69,20 +92,6 @@ bool may_start_time(std::string_view text) {
   if (text.empty()) return false;
   const auto c = static_cast<unsigned char>(text[0]);
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
-}
-
-bool routeros(std::string_view text, Line& line) {
-  if (!may_start_topics(text)) return false;
-  // With the group asked for, RE2 reads the head in one pass (cheaper here
-  // than its DFA, which answers when no group is asked for).
-  std::array<re2::StringPiece, 2> g;  // the head, the topics
-  std::size_t end = 0;
-  if (!match_head(topics_pattern(), text, g, end)) return false;
-  line.format = Format::routeros;
-  line.topics = view(g[1]);
-  line.app = line.topics->substr(0, line.topics->find(','));
-  line.message = text.substr(end);
-  return true;
 }
 
 void tagged(std::string_view rest, Line& line) {
