@@ -48,6 +48,58 @@ std::size_t next_candidate(const unsigned char* p, std::size_t pos, std::size_t 
   return n;
 }
 
+#if defined(__SSE2__)
+// Whether a block may hold a candidate byte: a superset of the candidates
+// (every lead byte from E1 up) that takes a few operations, since most
+// strings hold none and the exact walk decides the rest.
+inline bool block_has_candidate(__m128i v) noexcept {
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  const __m128i spacing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x09)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0D)));
+  __m128i m = _mm_andnot_si128(spacing, control);
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xCD))));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD8))));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xE1))), v));
+  return _mm_movemask_epi8(m) != 0;
+}
+
+template <class T>
+T load(const unsigned char* p) noexcept {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+#endif
+
+// Whether the text may hold a candidate byte. Most strings are short and hold
+// none, so each length is covered by one or two overlapping loads (a byte
+// seen twice changes nothing) instead of a byte-by-byte tail.
+bool has_candidate(const unsigned char* p, std::size_t n) noexcept {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (std::size_t pos = 0; pos + 16 < n; pos += 16)
+      if (block_has_candidate(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos)))) return true;
+    return block_has_candidate(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+  }
+  if (n >= 8)
+    return block_has_candidate(_mm_set_epi64x(static_cast<long long>(load<std::uint64_t>(p)),
+                                              static_cast<long long>(load<std::uint64_t>(p + n - 8))));
+  if (n >= 4) {
+    const std::uint64_t both = load<std::uint32_t>(p) | (std::uint64_t{load<std::uint32_t>(p + n - 4)} << 32);
+    return block_has_candidate(_mm_set1_epi64x(static_cast<long long>(both)));
+  }
+  if (n == 0) return false;
+  // One to three bytes: the first, middle and last cover them all.
+  const std::uint32_t bytes = p[0] | (std::uint32_t{p[n / 2]} << 8) | (std::uint32_t{p[n - 1]} << 16) |
+                              (std::uint32_t{p[0]} << 24);
+  return block_has_candidate(_mm_set1_epi32(static_cast<int>(bytes)));
+#else
+  return next_candidate(p, 0, n) < n;
+#endif
+}
+
 // Calls `on(code point, start, end)` for each candidate character; the text
 // is well-formed UTF-8 (it comes from a str).
 template <class OnCharacter>
@@ -64,6 +116,7 @@ void walk(std::string_view text, OnCharacter&& on) {
 }  // namespace
 
 std::size_t count_invisible(std::string_view text) noexcept {
+  if (!has_candidate(reinterpret_cast<const unsigned char*>(text.data()), text.size())) return 0;
   std::size_t n = 0;
   walk(text, [&](char32_t cp, std::size_t, std::size_t) { n += is_invisible(cp) ? 1 : 0; });
   return n;

@@ -27,6 +27,20 @@ TEST(Invisible, EveryCodePointAtEveryOffsetOfABlock) {
   }
 }
 
+TEST(Invisible, ShortTextsAreScannedAtEveryLengthAndPosition) {
+  // The whole-text shortcut covers each length with its own loads.
+  for (std::size_t n = 1; n <= 40; ++n) {
+    const std::string plain(n, 'a');
+    ASSERT_EQ(count_invisible(plain), 0u) << n;
+    for (std::size_t at = 0; at < n; ++at) {
+      std::string text = plain;
+      text[at] = '\x01';
+      ASSERT_EQ(count_invisible(text), 1u) << n << " at " << at;
+    }
+  }
+  EXPECT_EQ(count_invisible(""), 0u);
+}
+
 TEST(Invisible, KeepsTabLineFeedAndCarriageReturn) {
   EXPECT_EQ(count_invisible("\t\n\r plain text, longer than a word"), 0u);
   EXPECT_EQ(clean_text("a\x01" "b\x7f" "c").text, "abc");
