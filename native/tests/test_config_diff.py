@@ -187,3 +187,122 @@ def test_reported_fields_differ_and_positions_hold(before, after, ordered):
     removed = sum(c["op"] == "removed" for c in changes)
     added = sum(c["op"] == "added" for c in changes)
     assert len(before) - removed == len(after) - added
+
+
+# Texts without a UTF-8 form are refused wherever they sit, as conversion
+# reads every key and value, reported or not.
+LONE = "\ud800"
+
+
+@pytest.mark.parametrize(
+    ("before", "after", "param"),
+    [
+        ([row(1, a=LONE)], None, "before"),  # the same object in both readings
+        ([{".id": "*1", LONE: "x"}], None, "before"),
+        ([row(1, a="x")], [row(1, a=LONE)], "after"),
+        ([row(1, a=LONE + "1")], [row(1, a=LONE + "2")], "before"),
+        ([{".id": LONE}], [], "before"),
+        ([{"name": LONE, "a": "x"}], None, "before"),
+        ([row(1)], [row(1), row(2, a=LONE)], "after"),
+        ([row(1, a=LONE), row(2, a=5)], None, "before"),
+    ],
+)
+def test_texts_without_utf8_are_refused(before, after, param):
+    after = [dict(r) for r in before] if after is None else after
+    with pytest.raises(UnicodeEncodeError) as info:
+        vn.config_diff(before, after, True)
+    assert info.value.__notes__ == [f"while processing '{param}'"]
+
+
+def reference_diff(before, after, ordered, key=".id", ignore=()):
+    """The rules written out plainly, as an oracle."""
+    import bisect
+
+    def convert(rows):
+        return [{str(k): "" if v is None else str(v) for k, v in r.items()} for r in rows]
+
+    def identities(rows):
+        seen, out = {}, []
+        for i, r in enumerate(rows):
+            x = r[key] if key in r else r["name"] if "name" in r else f"#{i}"
+            out.append((x, seen.get(x, 0)))
+            seen[x] = seen.get(x, 0) + 1
+        return out
+
+    def fields(a, b):
+        return [{"field": f, "before": a.get(f), "after": b.get(f)}
+                for f in sorted(set(a) | set(b), key=str.encode) if f not in ignore and a.get(f) != b.get(f)]
+
+    def change(op, id_, bp, ap, moved, fs, record):
+        return {"op": op, "id": id_, "before_pos": bp, "after_pos": ap, "moved": moved, "fields": fs,
+                "record": dict(sorted(record.items(), key=lambda kv: kv[0].encode()))}
+
+    b, a = convert(before), convert(after)
+    bk, ak = identities(b), identities(a)
+    bpos, apos = {k: i for i, k in enumerate(bk)}, {k: j for j, k in enumerate(ak)}
+    out = [change("removed", k[0], i, None, False, fields(b[i], {}), b[i]) for i, k in enumerate(bk) if k not in apos]
+    pairs = [(bpos[k], j) for j, k in enumerate(ak) if k in bpos]
+    stable = set(range(len(pairs)))
+    if ordered:
+        tops, values, links = [], [], [None] * len(pairs)
+        for p, (i, _) in enumerate(pairs):
+            at = bisect.bisect_left(values, i)
+            links[p] = tops[at - 1] if at else None
+            if at == len(tops):
+                tops.append(p), values.append(i)
+            else:
+                tops[at], values[at] = p, i
+        stable, p = set(), tops[-1] if tops else None
+        while p is not None:
+            stable.add(p)
+            p = links[p]
+    for p, (i, j) in enumerate(pairs):
+        fs, moved = fields(b[i], a[j]), ordered and p not in stable
+        if fs or moved:
+            out.append(change("changed" if fs else "moved", ak[j][0], i, j, moved, fs, a[j]))
+    out += [change("added", k[0], None, j, False, fields({}, a[j]), a[j]) for j, k in enumerate(ak) if k not in bpos]
+    out.sort(key=lambda c: (c["after_pos"] if c["after_pos"] is not None else c["before_pos"], c["op"] != "removed"))
+    return out
+
+
+# A second reading made from the first by a few edits, sharing the first's
+# objects as a copy does, or holding equal texts in new objects.
+edits = st.lists(st.tuples(st.sampled_from(["move", "drop", "insert", "edit", "renew", "reorder"]),
+                           st.integers(0, 40), st.integers(0, 40)), max_size=6)
+plain_rows = st.lists(
+    st.dictionaries(st.sampled_from([".id", "name", "x", "y", "é"]), st.one_of(texts, st.none()), max_size=4),
+    max_size=40,
+)
+
+
+def edited(rows, steps):
+    after = [dict(r) for r in rows]
+    for op, at, to in steps:
+        if op == "insert" or not after:
+            after.insert(at % (len(after) + 1), {".id": f"*{at}", "x": str(to)})
+            continue
+        at, to = at % len(after), to % len(after)
+        if op == "move":
+            after.insert(to, after.pop(at))
+        elif op == "drop":
+            del after[at]
+        elif op == "edit":
+            after[at]["y"] = None if to % 3 == 0 else str(to)
+        elif op == "renew":  # equal texts in new objects
+            after[at] = {"".join(k): v if v is None else "".join(v) for k, v in after[at].items()}
+        else:
+            after[at] = dict(reversed(after[at].items()))
+    return after
+
+
+@settings(max_examples=300, deadline=None)
+@given(before=plain_rows, steps=edits, ordered=st.booleans(), ignore=st.sampled_from([(), ("x",), ("y", "name")]))
+def test_agrees_with_the_rules_written_out(before, steps, ordered, ignore):
+    after = edited(before, steps)
+    assert vn.config_diff(before, after, ordered, ignore=ignore) == reference_diff(before, after, ordered, ignore=ignore)
+
+
+@settings(max_examples=100, deadline=None)
+@given(before=rows_strategy, after=rows_strategy, ordered=st.booleans())
+def test_unrelated_readings_agree_with_the_rules_written_out(before, after, ordered):
+    assert vn.config_diff(before, after, ordered) == reference_diff(before, after, ordered)

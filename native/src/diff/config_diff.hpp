@@ -2,6 +2,7 @@
 // removed, changed and, in menus whose order matters, moved.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <span>
@@ -49,6 +50,13 @@ std::vector<Change> config_diff(std::span<const Row> before, std::span<const Row
 // The row's `key` field, else its "name", else "#" and its position.
 std::string identity(Row row, std::size_t position, std::string_view key);
 
+// An identity with its hash, taken where the text is at hand anyway.
+struct Id {
+  std::string_view text;
+  std::uint64_t hash;
+};
+std::uint64_t id_hash(std::string_view text) noexcept;
+
 struct Matching {
   std::vector<std::size_t> removed;  // before positions
   struct Pair {
@@ -59,6 +67,7 @@ struct Matching {
   std::vector<Pair> pairs;         // in after order
   std::vector<std::size_t> added;  // after positions
 };
+Matching match_rows(std::span<const Id> before, std::span<const Id> after, bool ordered);
 Matching match_rows(std::span<const std::string_view> before_ids, std::span<const std::string_view> after_ids,
                     bool ordered);
 

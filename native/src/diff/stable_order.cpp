@@ -5,13 +5,17 @@
 
 #include <algorithm>
 
+#include "common/scratch.hpp"
+
 namespace vn::diff {
 
 std::vector<bool> stable_run(const std::vector<std::size_t>& before_positions) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   const std::size_t n = before_positions.size();
-  std::vector<std::size_t> tops;  // entry index on top of each pile
-  std::vector<std::size_t> link(n, kNone);
+  Scratch<std::size_t> top_list, link_list;
+  std::vector<std::size_t>& tops = *top_list;  // entry index on top of each pile
+  std::vector<std::size_t>& link = *link_list;
+  link.assign(n, kNone);
   tops.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     // Mostly the order holds: an entry above the last top starts a new pile.

@@ -9,9 +9,22 @@
 namespace vn::py {
 namespace {
 
-void set(PyObject* d, const char* key, PyObject* value) {
+PyObject* interned(std::string_view s) {
+  PyObject* o = new_text(s);
+  PyUnicode_InternInPlace(&o);  // keeps a reference to what it returns
+  return check(o);
+}
+
+// The keys of the result's dicts, made once per call.
+struct Keys {
+  Ref op{interned("op")}, id{interned("id")}, before_pos{interned("before_pos")}, after_pos{interned("after_pos")},
+      moved{interned("moved")}, fields{interned("fields")}, record{interned("record")}, field{interned("field")},
+      before{interned("before")}, after{interned("after")};
+};
+
+void set(PyObject* d, const Ref& key, PyObject* value) {
   Ref v(value);
-  check(PyDict_SetItemString(d, key, v.get()));
+  check(PyDict_SetItem(d, key.get(), v.get()));
 }
 
 PyObject* optional_text(const std::optional<std::string_view>& s) { return s ? new_text(*s) : new_none(); }
@@ -29,30 +42,22 @@ PyObject* record(diff::Row row) {
   return out.release();
 }
 
-PyObject* field_dict(const diff::FieldChange& f) {
-  Ref entry(check(PyDict_New()));
-  set(entry.get(), "field", new_text(f.field));
-  set(entry.get(), "before", optional_text(f.before));
-  set(entry.get(), "after", optional_text(f.after));
-  return entry.release();
-}
-
-PyObject* change_dict(const diff::Change& c) {
+PyObject* change_dict(const Keys& k, const diff::Change& c) {
   Ref out(check(PyDict_New()));
-  set(out.get(), "op", new_text(diff::op_name(c.op)));
-  set(out.get(), "id", new_text(c.id));
-  set(out.get(), "before_pos", optional_pos(c.before_pos));
-  set(out.get(), "after_pos", optional_pos(c.after_pos));
-  set(out.get(), "moved", new_bool(c.moved));
-  set(out.get(), "fields", new_list(c.fields, field_dict));
-  set(out.get(), "record", record(c.record));
+  set(out.get(), k.op, new_text(diff::op_name(c.op)));
+  set(out.get(), k.id, new_text(c.id));
+  set(out.get(), k.before_pos, optional_pos(c.before_pos));
+  set(out.get(), k.after_pos, optional_pos(c.after_pos));
+  set(out.get(), k.moved, new_bool(c.moved));
+  set(out.get(), k.fields, new_list(c.fields, [&](const diff::FieldChange& f) {
+        Ref entry(check(PyDict_New()));
+        set(entry.get(), k.field, new_text(f.field));
+        set(entry.get(), k.before, optional_text(f.before));
+        set(entry.get(), k.after, optional_text(f.after));
+        return entry.release();
+      }));
+  set(out.get(), k.record, record(c.record));
   return out.release();
-}
-
-PyObject* interned(std::string_view s) {
-  PyObject* o = new_text(s);
-  PyUnicode_InternInPlace(&o);  // keeps a reference to what it returns
-  return check(o);
 }
 
 diff::IgnoreSet ignore_set(PyObject* o) {
@@ -63,9 +68,12 @@ diff::IgnoreSet ignore_set(PyObject* o) {
   return out;
 }
 
-PyObject* result(const std::vector<diff::Change>& changes) { return new_list(changes, change_dict); }
+PyObject* result(const std::vector<diff::Change>& changes) {
+  const Keys keys;
+  return new_list(changes, [&](const diff::Change& c) { return change_dict(keys, c); });
+}
 
-// Rows that need no conversion: only the rows a change reports are read whole.
+// Rows read in place: only the rows a change reports are converted.
 std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool ordered,
                                      const diff::IgnoreSet& ignore) {
   using diff::Op;
@@ -73,9 +81,10 @@ std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool o
   std::vector<diff::Change> changes;
   for (const std::size_t i : m.removed) {
     const auto row = before.row(i);
-    changes.push_back({Op::removed, std::string(before.ids()[i]), i, std::nullopt, false,
+    changes.push_back({Op::removed, std::string(before.ids()[i].text), i, std::nullopt, false,
                        diff::every_field(row, ignore, true), row});
   }
+  PlainComparer comparer;
   for (std::size_t n = 0; n < m.pairs.size(); ++n) {
     const auto& p = m.pairs[n];
     // The rows lie scattered in memory: ask for a later pair's early.
@@ -84,16 +93,16 @@ std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool o
       __builtin_prefetch(after.object(m.pairs[n + 4].after));
     }
     std::vector<diff::FieldChange> fields;
-    if (!same_plain_rows(before.object(p.before), after.object(p.after), "before", "after"))
+    if (!comparer.same(before.object(p.before), after.object(p.after)))
       fields = diff::field_changes(before.row(p.before), after.row(p.after), ignore);
     if (fields.empty() && !p.moved) continue;
     const Op op = fields.empty() ? Op::moved : Op::changed;
-    changes.push_back({op, std::string(after.ids()[p.after]), p.before, p.after, p.moved, std::move(fields),
+    changes.push_back({op, std::string(after.ids()[p.after].text), p.before, p.after, p.moved, std::move(fields),
                        after.row(p.after)});
   }
   for (const std::size_t j : m.added) {
     const auto row = after.row(j);
-    changes.push_back({Op::added, std::string(after.ids()[j]), std::nullopt, j, false,
+    changes.push_back({Op::added, std::string(after.ids()[j].text), std::nullopt, j, false,
                        diff::every_field(row, ignore, false), row});
   }
   diff::sort_changes(changes);
@@ -116,9 +125,9 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     Ref name_object(interned("name"));
     try {
       PlainRows plain_before, plain_after;
-      if (plain_before.read(a[0], "before", key_object.get(), name_object.get()) &&
-          plain_after.read(a[1], "after", key_object.get(), name_object.get()))
-        return result(plain_diff(plain_before, plain_after, ordered, ignore));
+      plain_before.read(a[0], key_object.get(), name_object.get());
+      plain_after.read(a[1], key_object.get(), name_object.get());
+      return result(plain_diff(plain_before, plain_after, ordered, ignore));
     } catch (const NotPlain&) {
       // Some row holds other than texts: read them all the general way.
     }

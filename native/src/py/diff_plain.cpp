@@ -1,134 +1,149 @@
-// Plain rows: identities read by lookup, matched rows compared field by
-// field without converting them, and every item's type checked on the way.
+// Plain rows: identities read from each row's first field or by lookup,
+// matched rows compared field by field without converting them, and every
+// key and value read as text on the way.
 #include "py/diff_plain.hpp"
 
-#include "py/args.hpp"
+#include <string>
+
+#include "py/errors.hpp"
 
 namespace vn::py {
 namespace {
 
-bool plain_value(PyObject* value) { return value == Py_None || PyUnicode_CheckExact(value); }
-
-void require_plain(PyObject* key, PyObject* value) {
-  if (!PyUnicode_CheckExact(key) || !plain_value(value)) throw NotPlain{};
+// An exact str as its UTF-8 text; NotPlain for anything else, or for a str
+// without one (a lone surrogate), whose error the general reading raises.
+std::string_view plain_text(PyObject* o) {
+  if (!PyUnicode_CheckExact(o)) throw NotPlain{};
+  Py_ssize_t n = 0;
+  const char* s = PyUnicode_AsUTF8AndSize(o, &n);
+  if (!s) {
+    PyErr_Clear();
+    throw NotPlain{};
+  }
+  return {s, static_cast<std::size_t>(n)};
 }
 
-void require_plain_row(PyObject* row) {
+std::string_view plain_value(PyObject* o) { return o == Py_None ? std::string_view{} : plain_text(o); }
+
+// Reads every key and value of a row as text.
+void check_row(PyObject* row) {
   Py_ssize_t pos = 0;
   PyObject* key = nullptr;
   PyObject* value = nullptr;
-  while (PyDict_Next(row, &pos, &key, &value)) require_plain(key, value);
+  while (PyDict_Next(row, &pos, &key, &value)) {
+    plain_text(key);
+    plain_value(value);
+  }
 }
 
-std::string_view value_text(PyObject* value, const char* param) {
-  return value == Py_None ? std::string_view{} : text(value, param);
-}
-
-// Whether a row's key is the exact str `key`; the rows mostly share one key
-// object, remembered in `seen` so that later rows match it by identity.
-bool is_key(PyObject* k, PyObject* key, Ref& seen) {
-  if (k == key || k == seen.get()) return true;
-  if (!PyUnicode_CheckExact(k) || PyUnicode_Compare(k, key) != 0) return false;
-  seen = Ref::borrow(k);
-  return true;
+// The value of `field` in a row whose keys are all exact str (so the lookup
+// calls out to nothing), or null.
+PyObject* lookup(PyObject* row, PyObject* field) {
+  PyObject* found = PyDict_GetItemWithError(row, field);
+  if (!found && PyErr_Occurred()) throw PythonError{};
+  return found;
 }
 
 }  // namespace
 
-bool PlainRows::read(PyObject* list, const char* param, PyObject* key, PyObject* name) {
-  param_ = param;
-  Ref seen_key;
+void PlainRows::read(PyObject* list, PyObject* key, PyObject* name) {
   const Py_ssize_t n = PyList_Size(list);
-  held_.reserve(2 * static_cast<std::size_t>(n));
-  ids_.reserve(static_cast<std::size_t>(n));
-  objects_.reserve(static_cast<std::size_t>(n));
-  for (Py_ssize_t i = 0; i < n && i < PyList_Size(list); ++i) {
-    Ref row = Ref::borrow(PyList_GetItem(list, i));
-    if (!PyDict_Check(row.get())) return false;
-    // Only comparing the text key with a key of another type could run the
-    // caller's code here; what is read is held, so that code frees nothing.
-    // Menus list the identity first: when the first key equals the key, a
+  objects_->reserve(static_cast<std::size_t>(n));
+  ids_->reserve(static_cast<std::size_t>(n));
+  // The rows mostly share one key object: once found, it matches by identity.
+  PyObject* seen_key = key;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* row = PyList_GetItem(list, i);
+    if (!PyDict_Check(row)) throw NotPlain{};
+    // Menus list the identity first: when the first key is the key, a
     // lookup would find that entry without comparing any other key.
     Py_ssize_t first = 0;
     PyObject *first_key = nullptr, *first_value = nullptr;
-    Ref id;
-    if (PyDict_Next(row.get(), &first, &first_key, &first_value) && is_key(first_key, key, seen_key))
-      id = Ref::borrow(first_value);
-    else id = Ref::borrow(PyDict_GetItemWithError(row.get(), key));
-    if (!id) {
-      if (PyErr_Occurred()) throw PythonError{};
-      id = Ref::borrow(PyDict_GetItemWithError(row.get(), name));
-      if (!id && PyErr_Occurred()) throw PythonError{};
+    PyObject* id = nullptr;
+    const bool any = PyDict_Next(row, &first, &first_key, &first_value);
+    if (any && first_key != seen_key && PyUnicode_CheckExact(first_key) && PyUnicode_Compare(first_key, key) == 0)
+      seen_key = first_key;
+    if (any && first_key == seen_key) {
+      id = first_value;
+    } else {
+      check_row(row);
+      id = lookup(row, key);
+      if (!id) id = lookup(row, name);
     }
-    if (id && !plain_value(id.get())) return false;
-    objects_.push_back(row.get());
-    held_.push_back(std::move(row));
+    objects_->push_back(row);
+    std::string_view text;
     if (id) {
-      ids_.push_back(value_text(id.get(), param));
-      held_.push_back(std::move(id));
+      text = plain_value(id);
     } else {
       positional_ids_.push_back("#" + std::to_string(i));
-      ids_.push_back(positional_ids_.back());
+      text = positional_ids_.back();
     }
+    ids_->push_back({text, diff::id_hash(text)});
   }
-  return true;
 }
 
 diff::Row PlainRows::row(std::size_t i) {
   auto found = rows_.find(i);
   if (found == rows_.end()) {
-    std::vector<diff::Field> fields;
+    Converted c;
     Py_ssize_t pos = 0;
     PyObject* key = nullptr;
     PyObject* value = nullptr;
-    while (PyDict_Next(objects_[i], &pos, &key, &value)) {
-      require_plain(key, value);
-      fields.push_back({text(key, param_), value_text(value, param_)});
+    while (PyDict_Next((*objects_)[i], &pos, &key, &value)) {
+      c.fields.push_back({plain_text(key), plain_value(value)});
+      c.held.push_back(Ref::borrow(key));
+      c.held.push_back(Ref::borrow(value));
     }
-    fields.resize(diff::normalise_row(fields.data(), fields.size()));
-    found = rows_.emplace(i, std::move(fields)).first;
+    c.fields.resize(diff::normalise_row(c.fields.data(), c.fields.size()));
+    found = rows_.emplace(i, std::move(c)).first;
   }
-  return {found->second.data(), found->second.size()};
+  return {found->second.fields.data(), found->second.fields.size()};
+}
+
+void PlainComparer::check_key(PyObject* key, std::size_t position) {
+  if (position < kKnown && known_[position] == key) return;
+  plain_text(key);
+  if (position < kKnown) known_[position] = key;
 }
 
 namespace {
 
-bool same_by_lookup(PyObject* a, PyObject* b, const char* param_a, const char* param_b) {
+// Rows whose keys are all exact str, compared by looking each key up.
+bool same_by_lookup(PyObject* a, PyObject* b) {
+  if (PyDict_Size(a) != PyDict_Size(b)) return false;
   Py_ssize_t pos = 0;
   PyObject* key = nullptr;
   PyObject* value = nullptr;
   while (PyDict_Next(a, &pos, &key, &value)) {
-    PyObject* other = PyDict_GetItemWithError(b, key);
-    if (!other) {
-      if (PyErr_Occurred()) throw PythonError{};
-      return false;
-    }
-    if (other != value && value_text(value, param_a) != value_text(other, param_b)) return false;
+    PyObject* other = lookup(b, key);
+    if (!other || (other != value && plain_value(value) != plain_value(other))) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool same_plain_rows(PyObject* a, PyObject* b, const char* param_a, const char* param_b) {
-  if (PyDict_Size(a) != PyDict_Size(b)) return false;
+bool PlainComparer::same(PyObject* a, PyObject* b) {
   // Two readings of a menu list their fields in the same order, so the
-  // rows are walked side by side, every item's type checked on the way;
-  // keys in another order are looked up once both rows are known plain.
+  // rows are walked side by side; keys in another order are looked up once
+  // both rows are known plain.
   Py_ssize_t pos_a = 0, pos_b = 0;
   PyObject *key_a = nullptr, *value_a = nullptr, *key_b = nullptr, *value_b = nullptr;
   bool same = true;
-  while (PyDict_Next(a, &pos_a, &key_a, &value_a) && PyDict_Next(b, &pos_b, &key_b, &value_b)) {
-    require_plain(key_a, value_a);
-    require_plain(key_b, value_b);
-    if (key_a != key_b && text(key_a, param_a) != text(key_b, param_b)) {
-      require_plain_row(a);
-      require_plain_row(b);
-      return same_by_lookup(a, b, param_a, param_b);
+  for (std::size_t field = 0;; ++field) {
+    const bool more_a = PyDict_Next(a, &pos_a, &key_a, &value_a);
+    const bool more_b = PyDict_Next(b, &pos_b, &key_b, &value_b);
+    if (!more_a || !more_b) return same && more_a == more_b;
+    if (key_a == key_b) {
+      check_key(key_a, field);
+    } else if (plain_text(key_a) != plain_text(key_b)) {
+      check_row(a);
+      check_row(b);
+      return same_by_lookup(a, b);
     }
-    if (value_a != value_b && value_text(value_a, param_a) != value_text(value_b, param_b)) same = false;
+    if (value_a == value_b) plain_value(value_a);
+    else if (plain_value(value_a) != plain_value(value_b)) same = false;
   }
-  return same;
 }
 
 }  // namespace vn::py

@@ -1,14 +1,22 @@
 // The configuration diff's fast reading: rows whose keys are exact str and
 // whose values are exact str or None are read in place, and only the rows a
-// change reports are converted. A row found to hold anything else sends the
-// whole call back to the general reading (py/diff_rows.hpp).
+// change reports are converted. A row found to hold anything else, or a text
+// without a UTF-8 form, sends the whole call back to the general reading
+// (py/diff_rows.hpp), which converts in the order that errors are raised.
+//
+// Reading in place runs none of the caller's code: every object it meets is
+// a dict, an exact str or None, which the interpreter compares without
+// calling out. So the rows cannot change while they are read, and only the
+// texts of converted rows, which outlive the reading, are held.
 #pragma once
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "common/scratch.hpp"
 #include "diff/config_diff.hpp"
 #include "py/python.hpp"
 #include "py/ref.hpp"
@@ -21,25 +29,40 @@ struct NotPlain {};
 
 class PlainRows {
  public:
-  // False when some item is not a dict or an identity not such a text.
-  bool read(PyObject* list, const char* param, PyObject* key, PyObject* name);
+  // Each row's identity (`key`, else `name`, else "#" and its position).
+  // Throws NotPlain when an item is not a dict or an identity not such a text.
+  void read(PyObject* list, PyObject* key, PyObject* name);
 
-  const std::vector<std::string_view>& ids() const noexcept { return ids_; }
-  PyObject* object(std::size_t i) const noexcept { return objects_[i]; }
+  std::span<const diff::Id> ids() const noexcept { return *ids_; }
+  PyObject* object(std::size_t i) const noexcept { return (*objects_)[i]; }
   diff::Row row(std::size_t i);  // converted on first use; may throw NotPlain
 
  private:
-  const char* param_ = nullptr;
-  std::vector<PyObject*> objects_;  // the rows, held in held_
-  std::vector<Ref> held_;
-  std::vector<std::string_view> ids_;
+  struct Converted {
+    std::vector<diff::Field> fields;
+    std::vector<Ref> held;  // the texts the fields view
+  };
+  Scratch<PyObject*> objects_;
+  Scratch<diff::Id> ids_;
   std::deque<std::string> positional_ids_;
   // Converted on first use: changes report few rows.
-  std::unordered_map<std::size_t, std::vector<diff::Field>> rows_;
+  std::unordered_map<std::size_t, Converted> rows_;
 };
 
-// Whether two rows convert to the same fields; throws NotPlain for a row
-// that holds other than texts.
-bool same_plain_rows(PyObject* a, PyObject* b, const char* param_a, const char* param_b);
+// Compares rows read in place, remembering which key objects it has read.
+class PlainComparer {
+ public:
+  // Whether two rows convert to the same fields, every key and value of
+  // both read on the way; throws NotPlain for a row that holds other than
+  // texts.
+  bool same(PyObject* a, PyObject* b);
+
+ private:
+  // Rows mostly share their key objects, field by field: a key read at a
+  // field position needs no second reading there.
+  void check_key(PyObject* key, std::size_t position);
+  static constexpr std::size_t kKnown = 32;
+  PyObject* known_[kKnown] = {};
+};
 
 }  // namespace vn::py
