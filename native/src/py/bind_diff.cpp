@@ -1,6 +1,7 @@
 // Python entry point of the configuration diff.
 #include "diff/config_diff.hpp"
 #include "py/args.hpp"
+#include "py/diff_lockstep.hpp"
 #include "py/diff_plain.hpp"
 #include "py/diff_rows.hpp"
 #include "py/registry.hpp"
@@ -77,32 +78,27 @@ PyObject* result(const std::vector<diff::Change>& changes) {
 std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool ordered,
                                      const diff::IgnoreSet& ignore) {
   using diff::Op;
+  PlainComparer comparer;
+  LockstepComparisons compared(before, after, comparer);
   const auto m = diff::match_rows(before.ids(), after.ids(), ordered);
   std::vector<diff::Change> changes;
   for (const std::size_t i : m.removed) {
     const auto row = before.row(i);
-    changes.push_back({Op::removed, std::string(before.ids()[i].text), i, std::nullopt, false,
+    changes.push_back({Op::removed, std::string(before.id(i).text), i, std::nullopt, false,
                        diff::every_field(row, ignore, true), row});
   }
-  PlainComparer comparer;
-  for (std::size_t n = 0; n < m.pairs.size(); ++n) {
-    const auto& p = m.pairs[n];
-    // The rows lie scattered in memory: ask for a later pair's early.
-    if (n + 4 < m.pairs.size()) {
-      __builtin_prefetch(before.object(m.pairs[n + 4].before));
-      __builtin_prefetch(after.object(m.pairs[n + 4].after));
-    }
+  for (const auto& p : m.pairs) {
     std::vector<diff::FieldChange> fields;
-    if (!comparer.same(before.object(p.before), after.object(p.after)))
+    if (!compared.same(p.before, p.after))
       fields = diff::field_changes(before.row(p.before), after.row(p.after), ignore);
     if (fields.empty() && !p.moved) continue;
     const Op op = fields.empty() ? Op::moved : Op::changed;
-    changes.push_back({op, std::string(after.ids()[p.after].text), p.before, p.after, p.moved, std::move(fields),
+    changes.push_back({op, std::string(after.id(p.after).text), p.before, p.after, p.moved, std::move(fields),
                        after.row(p.after)});
   }
   for (const std::size_t j : m.added) {
     const auto row = after.row(j);
-    changes.push_back({Op::added, std::string(after.ids()[j].text), std::nullopt, j, false,
+    changes.push_back({Op::added, std::string(after.id(j).text), std::nullopt, j, false,
                        diff::every_field(row, ignore, false), row});
   }
   diff::sort_changes(changes);
@@ -124,9 +120,8 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     Ref key_object(interned(key));
     Ref name_object(interned("name"));
     try {
-      PlainRows plain_before, plain_after;
-      plain_before.read(a[0], key_object.get(), name_object.get());
-      plain_after.read(a[1], key_object.get(), name_object.get());
+      PlainRows plain_before(a[0], key_object.get(), name_object.get());
+      PlainRows plain_after(a[1], key_object.get(), name_object.get());
       return result(plain_diff(plain_before, plain_after, ordered, ignore));
     } catch (const NotPlain&) {
       // Some row holds other than texts: read them all the general way.

@@ -46,40 +46,46 @@ PyObject* lookup(PyObject* row, PyObject* field) {
 
 }  // namespace
 
-void PlainRows::read(PyObject* list, PyObject* key, PyObject* name) {
-  const Py_ssize_t n = PyList_Size(list);
-  objects_->reserve(static_cast<std::size_t>(n));
-  ids_->reserve(static_cast<std::size_t>(n));
-  // The rows mostly share one key object: once found, it matches by identity.
-  PyObject* seen_key = key;
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    PyObject* row = PyList_GetItem(list, i);
-    if (!PyDict_Check(row)) throw NotPlain{};
-    // Menus list the identity first: when the first key is the key, a
-    // lookup would find that entry without comparing any other key.
-    Py_ssize_t first = 0;
-    PyObject *first_key = nullptr, *first_value = nullptr;
-    PyObject* id = nullptr;
-    const bool any = PyDict_Next(row, &first, &first_key, &first_value);
-    if (any && first_key != seen_key && PyUnicode_CheckExact(first_key) && PyUnicode_Compare(first_key, key) == 0)
-      seen_key = first_key;
-    if (any && first_key == seen_key) {
-      id = first_value;
-    } else {
-      check_row(row);
-      id = lookup(row, key);
-      if (!id) id = lookup(row, name);
-    }
-    objects_->push_back(row);
-    std::string_view text;
-    if (id) {
-      text = plain_value(id);
-    } else {
-      positional_ids_.push_back("#" + std::to_string(i));
-      text = positional_ids_.back();
-    }
-    ids_->push_back({text, diff::id_hash(text)});
+PlainRows::PlainRows(PyObject* list, PyObject* key, PyObject* name) : key_(key), name_(name), seen_key_(key) {
+  const auto n = static_cast<std::size_t>(PyList_Size(list));
+  objects_->reserve(n);
+  for (std::size_t i = 0; i < n; ++i) objects_->push_back(PyList_GetItem(list, static_cast<Py_ssize_t>(i)));
+  ids_->resize(n);
+  known_->assign(n, 0);
+}
+
+void PlainRows::read_id(std::size_t i) {
+  PyObject* row = (*objects_)[i];
+  if (!PyDict_Check(row)) throw NotPlain{};
+  // Menus list the identity first: when the first key is the key, a lookup
+  // would find that entry without comparing any other key.
+  Py_ssize_t first = 0;
+  PyObject *first_key = nullptr, *first_value = nullptr;
+  PyObject* id = nullptr;
+  const bool any = PyDict_Next(row, &first, &first_key, &first_value);
+  if (any && first_key != seen_key_ && PyUnicode_CheckExact(first_key) && PyUnicode_Compare(first_key, key_) == 0)
+    seen_key_ = first_key;
+  if (any && first_key == seen_key_) {
+    id = first_value;
+  } else {
+    check_row(row);
+    id = lookup(row, key_);
+    if (!id) id = lookup(row, name_);
   }
+  std::string_view text;
+  if (id) {
+    text = plain_value(id);
+  } else {
+    positional_ids_.push_back("#" + std::to_string(i));
+    text = positional_ids_.back();
+  }
+  (*ids_)[i] = {text, diff::id_hash(text)};
+  (*known_)[i] = 1;
+}
+
+std::span<const diff::Id> PlainRows::ids() {
+  for (std::size_t i = 0; i < size(); ++i) id(i);
+  return *ids_;
 }
 
 diff::Row PlainRows::row(std::size_t i) {

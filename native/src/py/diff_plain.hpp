@@ -29,22 +29,35 @@ struct NotPlain {};
 
 class PlainRows {
  public:
-  // Each row's identity (`key`, else `name`, else "#" and its position).
-  // Throws NotPlain when an item is not a dict or an identity not such a text.
-  void read(PyObject* list, PyObject* key, PyObject* name);
+  // Takes the list's items; reads nothing of them yet.
+  PlainRows(PyObject* list, PyObject* key, PyObject* name);
 
-  std::span<const diff::Id> ids() const noexcept { return *ids_; }
+  std::size_t size() const noexcept { return objects_->size(); }
   PyObject* object(std::size_t i) const noexcept { return (*objects_)[i]; }
-  diff::Row row(std::size_t i);  // converted on first use; may throw NotPlain
+  // The row's identity (`key`, else `name`, else "#" and its position),
+  // read on first use. Throws NotPlain when the item is not a dict or the
+  // identity not such a text.
+  const diff::Id& id(std::size_t i) {
+    if (!(*known_)[i]) read_id(i);
+    return (*ids_)[i];
+  }
+  std::span<const diff::Id> ids();  // every row's
+  diff::Row row(std::size_t i);     // converted on first use; may throw NotPlain
 
  private:
+  void read_id(std::size_t i);
+
+  PyObject* key_;
+  PyObject* name_;
+  PyObject* seen_key_;  // the rows mostly share one key object: once found, it matches by identity
+  Scratch<PyObject*> objects_;
+  Scratch<diff::Id> ids_;
+  Scratch<unsigned char> known_;  // whether ids_[i] is read
+  std::deque<std::string> positional_ids_;
   struct Converted {
     std::vector<diff::Field> fields;
     std::vector<Ref> held;  // the texts the fields view
   };
-  Scratch<PyObject*> objects_;
-  Scratch<diff::Id> ids_;
-  std::deque<std::string> positional_ids_;
   // Converted on first use: changes report few rows.
   std::unordered_map<std::size_t, Converted> rows_;
 };
