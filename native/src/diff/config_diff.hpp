@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <span>
@@ -55,7 +56,33 @@ struct Id {
   std::string_view text;
   std::uint64_t hash;
 };
-std::uint64_t id_hash(std::string_view text) noexcept;
+// Identities are short texts: mixing eight bytes at a time is cheaper than
+// std::hash and spreads them well enough for linear probing.
+inline std::uint64_t id_hash(std::string_view text) noexcept {
+  const auto load = [](const char* p, auto word) {
+    std::memcpy(&word, p, sizeof word);
+    return static_cast<std::uint64_t>(word);
+  };
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    h = (h ^ load(p, std::uint64_t{})) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  // The last bytes, by two loads that may overlap (the length is mixed in).
+  std::uint64_t tail = 0;
+  if (n >= 4) {
+    tail = load(p, std::uint32_t{}) | load(p + n - 4, std::uint32_t{}) << 32;
+  } else if (n > 0) {
+    const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+    tail = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+  }
+  h = (h ^ tail) * 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
 
 struct Matching {
   std::vector<std::size_t> removed;  // before positions

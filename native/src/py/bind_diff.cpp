@@ -75,11 +75,10 @@ PyObject* result(const std::vector<diff::Change>& changes) {
 }
 
 // Rows read in place: only the rows a change reports are converted.
-std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, bool ordered,
+std::vector<diff::Change> plain_diff(PlainRows& before, PlainRows& after, TextChecks& checks, bool ordered,
                                      const diff::IgnoreSet& ignore) {
   using diff::Op;
-  PlainComparer comparer;
-  LockstepComparisons compared(before, after, comparer);
+  LockstepComparisons compared(before, after, checks);
   const auto m = diff::match_rows(before.ids(), after.ids(), ordered);
   std::vector<diff::Change> changes;
   for (const std::size_t i : m.removed) {
@@ -120,9 +119,10 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     Ref key_object(interned(key));
     Ref name_object(interned("name"));
     try {
-      PlainRows plain_before(a[0], key_object.get(), name_object.get());
-      PlainRows plain_after(a[1], key_object.get(), name_object.get());
-      return result(plain_diff(plain_before, plain_after, ordered, ignore));
+      TextChecks checks;
+      PlainRows plain_before(a[0], key_object.get(), name_object.get(), checks);
+      PlainRows plain_after(a[1], key_object.get(), name_object.get(), checks);
+      return result(plain_diff(plain_before, plain_after, checks, ordered, ignore));
     } catch (const NotPlain&) {
       // Some row holds other than texts: read them all the general way.
     }

@@ -11,12 +11,14 @@ namespace {
 constexpr std::size_t kLookAhead = 8;  // before rows searched for an after row's identity
 constexpr std::size_t kPrefetch = 8;   // rows asked for ahead of the walk
 
-bool same_id(const diff::Id& a, const diff::Id& b) noexcept { return a.hash == b.hash && a.text == b.text; }
+bool same_id(const diff::Id& a, const diff::Id& b) noexcept {
+  return a.hash == b.hash && a.text.size() == b.text.size() && (a.text.data() == b.text.data() || a.text == b.text);
+}
 
 }  // namespace
 
-LockstepComparisons::LockstepComparisons(PlainRows& before, PlainRows& after, PlainComparer& comparer)
-    : before_(before), after_(after), comparer_(comparer) {
+LockstepComparisons::LockstepComparisons(PlainRows& before, PlainRows& after, TextChecks& checks)
+    : before_(before), after_(after), checks_(checks) {
   const std::size_t nb = before.size();
   const std::size_t na = after.size();
   compared_->assign(na, {kNone, false});
@@ -28,7 +30,7 @@ LockstepComparisons::LockstepComparisons(PlainRows& before, PlainRows& after, Pl
     const diff::Id& id = after.id(j);
     for (std::size_t i = next; i < std::min(nb, next + kLookAhead); ++i) {
       if (!same_id(before.id(i), id)) continue;
-      (*compared_)[j] = {i, comparer.same(before.object(i), after.object(j))};
+      (*compared_)[j] = {i, same_plain_rows(before.object(i), before.head(i), after.object(j), after.head(j), checks)};
       next = i + 1;
       break;
     }
@@ -37,7 +39,8 @@ LockstepComparisons::LockstepComparisons(PlainRows& before, PlainRows& after, Pl
 
 bool LockstepComparisons::same(std::size_t i, std::size_t j) {
   const Compared& c = (*compared_)[j];
-  return c.before == i ? c.same : comparer_.same(before_.object(i), after_.object(j));
+  if (c.before == i) return c.same;
+  return same_plain_rows(before_.object(i), before_.head(i), after_.object(j), after_.head(j), checks_);
 }
 
 }  // namespace vn::py

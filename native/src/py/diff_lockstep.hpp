@@ -13,7 +13,7 @@ namespace vn::py {
 
 class LockstepComparisons {
  public:
-  LockstepComparisons(PlainRows& before, PlainRows& after, PlainComparer& comparer);
+  LockstepComparisons(PlainRows& before, PlainRows& after, TextChecks& checks);
 
   // Whether before row i and after row j convert to the same fields.
   bool same(std::size_t i, std::size_t j);
@@ -21,7 +21,7 @@ class LockstepComparisons {
  private:
   PlainRows& before_;
   PlainRows& after_;
-  PlainComparer& comparer_;
+  TextChecks& checks_;
   struct Compared {
     std::size_t before;  // kNone when the walk compared nothing with this after row
     bool same;

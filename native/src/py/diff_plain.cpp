@@ -10,21 +10,6 @@
 namespace vn::py {
 namespace {
 
-// An exact str as its UTF-8 text; NotPlain for anything else, or for a str
-// without one (a lone surrogate), whose error the general reading raises.
-std::string_view plain_text(PyObject* o) {
-  if (!PyUnicode_CheckExact(o)) throw NotPlain{};
-  Py_ssize_t n = 0;
-  const char* s = PyUnicode_AsUTF8AndSize(o, &n);
-  if (!s) {
-    PyErr_Clear();
-    throw NotPlain{};
-  }
-  return {s, static_cast<std::size_t>(n)};
-}
-
-std::string_view plain_value(PyObject* o) { return o == Py_None ? std::string_view{} : plain_text(o); }
-
 // Reads every key and value of a row as text.
 void check_row(PyObject* row) {
   Py_ssize_t pos = 0;
@@ -46,27 +31,28 @@ PyObject* lookup(PyObject* row, PyObject* field) {
 
 }  // namespace
 
-PlainRows::PlainRows(PyObject* list, PyObject* key, PyObject* name) : key_(key), name_(name), seen_key_(key) {
+PlainRows::PlainRows(PyObject* list, PyObject* key, PyObject* name, TextChecks& checks)
+    : key_(key), name_(name), seen_key_(key), checks_(checks) {
   const auto n = static_cast<std::size_t>(PyList_Size(list));
   objects_->reserve(n);
   for (std::size_t i = 0; i < n; ++i) objects_->push_back(PyList_GetItem(list, static_cast<Py_ssize_t>(i)));
-  ids_->resize(n);
-  known_->assign(n, 0);
+  ids_->reserve(n);
+  heads_->reserve(n);
 }
 
-void PlainRows::read_id(std::size_t i) {
+void PlainRows::read_next_id() {
+  const std::size_t i = ids_->size();
   PyObject* row = (*objects_)[i];
-  if (!PyDict_Check(row)) throw NotPlain{};
+  if (!Py_IS_TYPE(row, &PyDict_Type) && !PyDict_Check(row)) throw NotPlain{};
   // Menus list the identity first: when the first key is the key, a lookup
   // would find that entry without comparing any other key.
-  Py_ssize_t first = 0;
-  PyObject *first_key = nullptr, *first_value = nullptr;
+  RowHead head;
+  const bool any = PyDict_Next(row, &head.next, &head.key, &head.value);
+  if (any && head.key != seen_key_ && PyUnicode_CheckExact(head.key) && PyUnicode_Compare(head.key, key_) == 0)
+    seen_key_ = head.key;
   PyObject* id = nullptr;
-  const bool any = PyDict_Next(row, &first, &first_key, &first_value);
-  if (any && first_key != seen_key_ && PyUnicode_CheckExact(first_key) && PyUnicode_Compare(first_key, key_) == 0)
-    seen_key_ = first_key;
-  if (any && first_key == seen_key_) {
-    id = first_value;
+  if (any && head.key == seen_key_) {
+    id = head.value;
   } else {
     check_row(row);
     id = lookup(row, key_);
@@ -75,16 +61,17 @@ void PlainRows::read_id(std::size_t i) {
   std::string_view text;
   if (id) {
     text = plain_value(id);
+    checks_.read(id);
   } else {
     positional_ids_.push_back("#" + std::to_string(i));
     text = positional_ids_.back();
   }
-  (*ids_)[i] = {text, diff::id_hash(text)};
-  (*known_)[i] = 1;
+  ids_->push_back({text, diff::id_hash(text)});
+  heads_->push_back(head);
 }
 
 std::span<const diff::Id> PlainRows::ids() {
-  for (std::size_t i = 0; i < size(); ++i) id(i);
+  if (size() > 0) id(size() - 1);
   return *ids_;
 }
 
@@ -106,12 +93,6 @@ diff::Row PlainRows::row(std::size_t i) {
   return {found->second.fields.data(), found->second.fields.size()};
 }
 
-void PlainComparer::check_key(PyObject* key, std::size_t position) {
-  if (position < kKnown && known_[position] == key) return;
-  plain_text(key);
-  if (position < kKnown) known_[position] = key;
-}
-
 namespace {
 
 // Rows whose keys are all exact str, compared by looking each key up.
@@ -129,27 +110,27 @@ bool same_by_lookup(PyObject* a, PyObject* b) {
 
 }  // namespace
 
-bool PlainComparer::same(PyObject* a, PyObject* b) {
+bool same_plain_rows(PyObject* a, const RowHead& head_a, PyObject* b, const RowHead& head_b, TextChecks& checks) {
   // Two readings of a menu list their fields in the same order, so the
-  // rows are walked side by side; keys in another order are looked up once
-  // both rows are known plain.
-  Py_ssize_t pos_a = 0, pos_b = 0;
-  PyObject *key_a = nullptr, *value_a = nullptr, *key_b = nullptr, *value_b = nullptr;
+  // rows are walked side by side from the items read with the identities;
+  // keys in another order are looked up once both rows are known plain.
+  Py_ssize_t pos_a = head_a.next, pos_b = head_b.next;
+  PyObject *key_a = head_a.key, *value_a = head_a.value, *key_b = head_b.key, *value_b = head_b.value;
   bool same = true;
-  for (std::size_t field = 0;; ++field) {
-    const bool more_a = PyDict_Next(a, &pos_a, &key_a, &value_a);
-    const bool more_b = PyDict_Next(b, &pos_b, &key_b, &value_b);
-    if (!more_a || !more_b) return same && more_a == more_b;
+  for (std::size_t field = 0; key_a && key_b; ++field) {
     if (key_a == key_b) {
-      check_key(key_a, field);
+      checks.key(key_a, field);
     } else if (plain_text(key_a) != plain_text(key_b)) {
       check_row(a);
       check_row(b);
       return same_by_lookup(a, b);
     }
-    if (value_a == value_b) plain_value(value_a);
+    if (value_a == value_b) checks.value(value_a);
     else if (plain_value(value_a) != plain_value(value_b)) same = false;
+    if (!PyDict_Next(a, &pos_a, &key_a, &value_a)) key_a = nullptr;
+    if (!PyDict_Next(b, &pos_b, &key_b, &value_b)) key_b = nullptr;
   }
+  return same && key_a == key_b;
 }
 
 }  // namespace vn::py
