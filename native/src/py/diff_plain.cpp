@@ -58,16 +58,17 @@ void PlainRows::read_next_id() {
     id = lookup(row, key_);
     if (!id) id = lookup(row, name_);
   }
-  std::string_view text;
-  if (id) {
-    text = plain_value(id);
-    checks_.read(id);
-  } else {
-    positional_ids_.push_back("#" + std::to_string(i));
-    text = positional_ids_.back();
-  }
-  ids_->push_back({text, diff::id_hash(text)});
   heads_->push_back(head);
+  if (!id) {
+    positional_ids_.push_back("#" + std::to_string(i));
+    ids_->push_back({positional_ids_.back(), diff::id_hash(positional_ids_.back())});
+  } else if (const diff::Id* known = checks_.id(id)) {
+    ids_->push_back(*known);
+  } else {
+    const std::string_view text = plain_value(id);
+    ids_->push_back({text, diff::id_hash(text)});
+    checks_.read_id(id, ids_->back());
+  }
 }
 
 std::span<const diff::Id> PlainRows::ids() {
@@ -78,19 +79,21 @@ std::span<const diff::Id> PlainRows::ids() {
 diff::Row PlainRows::row(std::size_t i) {
   auto found = rows_.find(i);
   if (found == rows_.end()) {
-    Converted c;
+    PyObject* row = (*objects_)[i];
+    std::vector<diff::Field> fields;
+    fields.reserve(static_cast<std::size_t>(PyDict_Size(row)));
     Py_ssize_t pos = 0;
     PyObject* key = nullptr;
     PyObject* value = nullptr;
-    while (PyDict_Next((*objects_)[i], &pos, &key, &value)) {
-      c.fields.push_back({plain_text(key), plain_value(value)});
-      c.held.push_back(Ref::borrow(key));
-      c.held.push_back(Ref::borrow(value));
+    while (PyDict_Next(row, &pos, &key, &value)) {
+      fields.push_back({plain_text(key), plain_value(value)});
+      held_.push_back(Ref::borrow(key));
+      held_.push_back(Ref::borrow(value));
     }
-    c.fields.resize(diff::normalise_row(c.fields.data(), c.fields.size()));
-    found = rows_.emplace(i, std::move(c)).first;
+    fields.resize(diff::normalise_row(fields.data(), fields.size()));
+    found = rows_.emplace(i, std::move(fields)).first;
   }
-  return {found->second.fields.data(), found->second.fields.size()};
+  return {found->second.data(), found->second.size()};
 }
 
 namespace {

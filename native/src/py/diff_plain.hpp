@@ -62,12 +62,9 @@ class PlainRows {
   Scratch<diff::Id> ids_;
   Scratch<RowHead> heads_;
   std::deque<std::string> positional_ids_;
-  struct Converted {
-    std::vector<diff::Field> fields;
-    std::vector<Ref> held;  // the texts the fields view
-  };
   // Converted on first use: changes report few rows.
-  std::unordered_map<std::size_t, Converted> rows_;
+  std::unordered_map<std::size_t, std::vector<diff::Field>> rows_;
+  std::vector<Ref> held_;  // the texts they view
 };
 
 // Whether two rows convert to the same fields, every key and value of both

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "diff/config_diff.hpp"
 #include "py/python.hpp"
 
 namespace vn::py {
@@ -34,19 +35,35 @@ class TextChecks {
   }
   void value(PyObject* value) {
     if (value == Py_None) return;
-    PyObject*& seen = values_[(reinterpret_cast<std::uintptr_t>(value) >> 4) % kValues];
+    PyObject*& seen = values_[slot(value) % kValues];
     if (seen == value) return;
     plain_text(value);
     seen = value;
   }
-  // A value whose text was read elsewhere.
-  void read(PyObject* value) noexcept { values_[(reinterpret_cast<std::uintptr_t>(value) >> 4) % kValues] = value; }
+
+  // An identity read from `object` earlier in the call, or null: the
+  // readings often share identity objects, read then once for both.
+  const diff::Id* id(PyObject* object) const noexcept {
+    const KnownId& known = ids_[slot(object) % kIds];
+    return known.object == object ? &known.id : nullptr;
+  }
+  void read_id(PyObject* object, const diff::Id& id) noexcept {
+    ids_[slot(object) % kIds] = {object, id};
+    values_[slot(object) % kValues] = object;
+  }
 
  private:
+  static std::size_t slot(PyObject* o) noexcept { return reinterpret_cast<std::uintptr_t>(o) >> 4; }
   static constexpr std::size_t kKeys = 32;
   static constexpr std::size_t kValues = 512;
+  static constexpr std::size_t kIds = 64;
+  struct KnownId {
+    PyObject* object = nullptr;
+    diff::Id id{};
+  };
   PyObject* keys_[kKeys] = {};
   PyObject* values_[kValues] = {};
+  KnownId ids_[kIds];
 };
 
 }  // namespace vn::py
