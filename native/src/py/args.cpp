@@ -162,6 +162,11 @@ std::vector<PyObject*> tuple_of(PyObject* o, const char* param, Py_ssize_t n) {
 PyObject* new_text(std::string_view s) {
   return check(PyUnicode_FromStringAndSize(s.data(), static_cast<Py_ssize_t>(s.size())));
 }
+PyObject* new_interned_text(std::string_view s) {
+  PyObject* o = new_text(s);
+  PyUnicode_InternInPlace(&o);  // keeps a reference to what it returns
+  return check(o);
+}
 PyObject* new_bytes(std::string_view s) {
   return check(PyBytes_FromStringAndSize(s.data(), static_cast<Py_ssize_t>(s.size())));
 }

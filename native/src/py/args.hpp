@@ -92,6 +92,7 @@ inline std::string text_item(PyObject* o, const char* param) { return std::strin
 
 // Results.
 PyObject* new_text(std::string_view s);
+PyObject* new_interned_text(std::string_view s);  // the interpreter's one str of that text
 PyObject* new_bytes(std::string_view s);
 PyObject* new_bool(bool v);
 PyObject* new_int(int64_t v);

@@ -3,63 +3,12 @@
 #include "py/args.hpp"
 #include "py/diff_lockstep.hpp"
 #include "py/diff_plain.hpp"
+#include "py/diff_result.hpp"
 #include "py/diff_rows.hpp"
 #include "py/registry.hpp"
-#include "py/results.hpp"
 
 namespace vn::py {
 namespace {
-
-PyObject* interned(std::string_view s) {
-  PyObject* o = new_text(s);
-  PyUnicode_InternInPlace(&o);  // keeps a reference to what it returns
-  return check(o);
-}
-
-// The keys of the result's dicts, made once per call.
-struct Keys {
-  Ref op{interned("op")}, id{interned("id")}, before_pos{interned("before_pos")}, after_pos{interned("after_pos")},
-      moved{interned("moved")}, fields{interned("fields")}, record{interned("record")}, field{interned("field")},
-      before{interned("before")}, after{interned("after")};
-};
-
-void set(PyObject* d, const Ref& key, PyObject* value) {
-  Ref v(value);
-  check(PyDict_SetItem(d, key.get(), v.get()));
-}
-
-PyObject* optional_text(const std::optional<std::string_view>& s) { return s ? new_text(*s) : new_none(); }
-PyObject* optional_pos(const std::optional<std::size_t>& p) {
-  return p ? new_int(static_cast<int64_t>(*p)) : new_none();
-}
-
-PyObject* record(diff::Row row) {
-  Ref out(check(PyDict_New()));
-  for (const auto& f : row) {
-    Ref name(new_text(f.name));
-    Ref value(new_text(f.value));
-    check(PyDict_SetItem(out.get(), name.get(), value.get()));
-  }
-  return out.release();
-}
-
-PyObject* change_dict(const Keys& k, const diff::Change& c) {
-  Ref out(check(PyDict_New()));
-  set(out.get(), k.op, new_text(diff::op_name(c.op)));
-  set(out.get(), k.id, new_text(c.id));
-  set(out.get(), k.before_pos, optional_pos(c.before_pos));
-  set(out.get(), k.after_pos, optional_pos(c.after_pos));
-  set(out.get(), k.moved, new_bool(c.moved));
-  set(out.get(), k.fields, new_list(c.fields, [&](const diff::FieldChange& f) {
-        Ref entry(check(PyDict_New()));
-        set(entry.get(), k.field, new_text(f.field));
-        set(entry.get(), k.before, optional_text(f.before));
-        set(entry.get(), k.after, optional_text(f.after));
-        return entry.release();
-      }));
-  set(out.get(), k.record, record(c.record));
-  return out.release();
-}
 
 diff::IgnoreSet ignore_set(PyObject* o) {
   diff::IgnoreSet out;
@@ -67,11 +16,6 @@ diff::IgnoreSet ignore_set(PyObject* o) {
   if (o == nullptr || o == Py_Ellipsis) return out;
   for (auto& name : list_of(o, "ignore", text_item)) out.insert(std::move(name));
   return out;
-}
-
-PyObject* result(const std::vector<diff::Change>& changes) {
-  const Keys keys;
-  return new_list(changes, [&](const diff::Change& c) { return change_dict(keys, c); });
 }
 
 // Rows read in place: only the rows a change reports are converted.
@@ -116,20 +60,20 @@ PyObject* config_diff(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
 
     // Exact, interned str, whatever the caller passed: the rows' own keys
     // are mostly interned, so lookups then match by identity.
-    Ref key_object(interned(key));
-    Ref name_object(interned("name"));
+    Ref key_object(new_interned_text(key));
+    Ref name_object(new_interned_text("name"));
     try {
       TextChecks checks;
       PlainRows plain_before(a[0], key_object.get(), name_object.get(), checks);
       PlainRows plain_after(a[1], key_object.get(), name_object.get(), checks);
-      return result(plain_diff(plain_before, plain_after, checks, ordered, ignore));
+      return change_list(plain_diff(plain_before, plain_after, checks, ordered, ignore));
     } catch (const NotPlain&) {
       // Some row holds other than texts: read them all the general way.
     }
 
     const DiffRows before(a[0], "before");
     const DiffRows after(a[1], "after");
-    return result(diff::config_diff(before.rows(), after.rows(), ordered, key, ignore));
+    return change_list(diff::config_diff(before.rows(), after.rows(), ordered, key, ignore));
   });
 }
 
