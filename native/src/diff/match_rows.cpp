@@ -14,90 +14,81 @@ namespace vn::diff {
 
 namespace {
 
-// The identities of the before reading, in an open-addressing table of
-// small slots over a dense list of records.
-class IdTable {
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// The identities of the before reading, each by the position of its first
+// row, in an open-addressing table of small slots.
+class FirstRows {
  public:
-  struct Record {
-    Id id;
-    std::uint32_t before_count = 0;
-    std::uint32_t after_count = 0;
-    std::uint32_t first_before = 0;
-  };
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
   // At most `expected` identities: a load of two thirds at worst.
-  explicit IdTable(std::size_t expected) {
+  FirstRows(std::span<const Id> before) : before_(before) {
     std::size_t capacity = 16;
-    while (capacity < expected + expected / 2) capacity *= 2;
+    while (capacity < before.size() + before.size() / 2) capacity *= 2;
     slots_->assign(capacity, Slot{});
-    records_->reserve(expected);
   }
 
-  // The record of `id`, made if new.
-  std::uint32_t insert(const Id& id) {
-    Slot* s = probe(id);
-    if (s->record == 0) {
-      *s = {tag(id), static_cast<std::uint32_t>(records_->size() + 1)};
-      records_->push_back({id});
-    }
-    return s->record - 1;
+  // The first row before with `id`, made `row` if there is none yet.
+  std::uint32_t insert(const Id& id, std::uint32_t row) {
+    Slot& s = probe(id);
+    if (s.first == 0) s = {tag(id), row + 1};
+    return s.first - 1;
   }
-  std::uint32_t find(const Id& id) {
-    const Slot* s = probe(id);
-    return s->record == 0 ? kNone : s->record - 1;
-  }
-  Record& operator[](std::uint32_t r) noexcept { return (*records_)[r]; }
+  // The first row before with `id`, or kNone.
+  std::uint32_t find(const Id& id) { return probe(id).first - 1; }
 
  private:
   struct Slot {
     std::uint32_t tag = 0;
-    std::uint32_t record = 0;  // index + 1; 0 when free
+    std::uint32_t first = 0;  // position + 1; 0 when free
   };
   static std::uint32_t tag(const Id& id) noexcept { return static_cast<std::uint32_t>(id.hash >> 32); }
 
   // The slot holding `id`, or the free slot where it belongs.
-  Slot* probe(const Id& id) {
+  Slot& probe(const Id& id) {
     const std::size_t mask = slots_->size() - 1;
     const std::uint32_t t = tag(id);
     Slot* slots = slots_->data();
     for (std::size_t i = id.hash & mask;; i = (i + 1) & mask) {
       Slot& s = slots[i];
-      if (s.record == 0) return &s;
+      if (s.first == 0) return s;
       if (s.tag != t) continue;
-      const Id& other = (*records_)[s.record - 1].id;
+      const Id& other = before_[s.first - 1];
       if (other.hash == id.hash && other.text.size() == id.text.size() &&
           (other.text.data() == id.text.data() || other.text == id.text))
-        return &s;
+        return s;
     }
   }
 
+  std::span<const Id> before_;
   Scratch<Slot> slots_;
-  Scratch<Record> records_;
 };
 
 }  // namespace
 
 Matching match_rows(std::span<const Id> before, std::span<const Id> after, bool ordered) {
   // Positions and counts are kept in 32 bits; no list holds that many rows.
-  if (before.size() >= IdTable::kNone || after.size() >= IdTable::kNone)
-    throw InternalFault("too many rows to compare");
-  IdTable table(before.size());
+  if (before.size() >= kNone || after.size() >= kNone) throw InternalFault("too many rows to compare");
+  FirstRows table(before);
+  // How many rows share an identity, on each side, kept at its first row before.
+  struct Counts {
+    std::uint32_t before = 0;
+    std::uint32_t after = 0;
+  };
+  Scratch<Counts> counts;
+  counts->resize(before.size());
   struct Occurrence {
-    std::uint32_t record;
-    std::uint32_t index;  // how many rows before it share its identity
+    std::uint32_t first;  // the identity's first row before
+    std::uint32_t index;  // how many rows before this one share it
   };
   Scratch<Occurrence> occurrences;
   occurrences->reserve(before.size());
   // Rows that share an identity are rare: their later positions sit in a map.
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> later_before;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const std::uint32_t r = table.insert(before[i]);
-    IdTable::Record& rec = table[r];
-    const std::uint32_t k = rec.before_count++;
-    if (k == 0) rec.first_before = static_cast<std::uint32_t>(i);
-    else later_before.emplace(std::pair(r, k), i);
-    occurrences->push_back({r, k});
+    const std::uint32_t first = table.insert(before[i], static_cast<std::uint32_t>(i));
+    const std::uint32_t k = (*counts)[first].before++;
+    if (k > 0) later_before.emplace(std::pair(first, k), i);
+    occurrences->push_back({first, k});
   }
 
   Matching m;
@@ -105,24 +96,24 @@ Matching match_rows(std::span<const Id> before, std::span<const Id> after, bool 
   Scratch<std::size_t> before_positions;
   before_positions->reserve(after.size());
   for (std::size_t j = 0; j < after.size(); ++j) {
-    const std::uint32_t r = table.find(after[j]);
-    if (r == IdTable::kNone) {
+    const std::uint32_t first = table.find(after[j]);
+    if (first == kNone) {
       m.added.push_back(j);
       continue;
     }
-    IdTable::Record& rec = table[r];
-    const std::uint32_t k = rec.after_count++;
-    if (k >= rec.before_count) {
+    Counts& c = (*counts)[first];
+    const std::uint32_t k = c.after++;
+    if (k >= c.before) {
       m.added.push_back(j);
       continue;
     }
-    const std::size_t i = k == 0 ? rec.first_before : later_before.at(std::pair(r, k));
+    const std::size_t i = k == 0 ? first : later_before.at(std::pair(first, k));
     m.pairs.push_back({i, j, false});
     before_positions->push_back(i);
   }
   for (std::size_t i = 0; i < before.size(); ++i) {
     const Occurrence& o = (*occurrences)[i];
-    if (o.index >= table[o.record].after_count) m.removed.push_back(i);
+    if (o.index >= (*counts)[o.first].after) m.removed.push_back(i);
   }
   if (ordered) {
     const auto stable = stable_run(*before_positions);
