@@ -16,8 +16,16 @@ namespace vn::py {
 // the caller then reads every row the general way.
 struct NotPlain {};
 
+[[noreturn]] void not_plain();  // clears any error the reading set, throws NotPlain
+
 // An exact str as its UTF-8 text.
-std::string_view plain_text(PyObject* o);
+inline std::string_view plain_text(PyObject* o) {
+  if (!PyUnicode_CheckExact(o)) not_plain();
+  Py_ssize_t n = 0;
+  const char* s = PyUnicode_AsUTF8AndSize(o, &n);
+  if (!s) not_plain();  // no UTF-8 form: the general reading raises that error in its place
+  return {s, static_cast<std::size_t>(n)};
+}
 // None as the empty text, else as plain_text.
 inline std::string_view plain_value(PyObject* o) { return o == Py_None ? std::string_view{} : plain_text(o); }
 
