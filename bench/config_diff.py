@@ -100,8 +100,9 @@ def main() -> None:
     after = changed(before)
     ours_result = vn.config_diff(before, after, True, ignore=["bytes"])
     assert ours_result == py_config_diff(before, after, True, ignore=["bytes"]), "the peer disagrees"
+    # Fifteen rounds: on a shared machine five often leave both bests above their floor.
     ours, peer = alternating(lambda: vn.config_diff(before, after, True, ignore=["bytes"]),
-                             lambda: py_config_diff(before, after, True, ignore=["bytes"]))
+                             lambda: py_config_diff(before, after, True, ignore=["bytes"]), rounds=15)
     print(f"config_diff, {ROWS} ordered rows, {len(ours_result)} changes: {ours * 1000:.2f} ms; "
           f"Python peer: {peer * 1000:.1f} ms; ratio {peer / ours:.1f}x (goal 20x)")
 

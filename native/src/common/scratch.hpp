@@ -35,7 +35,7 @@ class Scratch {
   const std::vector<T>* operator->() const noexcept { return &v_; }
 
  private:
-  static constexpr std::size_t kKeptCount = 8;
+  static constexpr std::size_t kKeptCount = 4;  // per element type
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
 
   static std::vector<std::vector<T>>& spares() {

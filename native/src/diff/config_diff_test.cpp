@@ -74,6 +74,20 @@ TEST(MatchRows, SharedIdentitiesPairByOccurrence) {
   EXPECT_FALSE(m.pairs[2].moved);
 }
 
+TEST(IdHash, EveryByteCounts) {
+  // Texts of every length up to two words, each byte changed in turn.
+  for (std::size_t n = 0; n <= 16; ++n) {
+    const std::string text(n, 'a');
+    EXPECT_EQ(id_hash(text), id_hash(std::string(n, 'a')));
+    EXPECT_NE(id_hash(text), id_hash(text + 'a'));
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string other = text;
+      other[i] = 'b';
+      EXPECT_NE(id_hash(other), id_hash(text)) << n << " " << i;
+    }
+  }
+}
+
 TEST(NormaliseRow, SortsByBytesAndKeepsTheLastOfEqualNames) {
   std::vector<Field> row = {{"b", "1"}, {"\xC3\xA9", "2"}, {"a", "3"}, {"b", "4"}, {"Z", "5"}};
   row.resize(normalise_row(row.data(), row.size()));
