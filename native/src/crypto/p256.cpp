@@ -13,6 +13,7 @@
 
 #include "common/error.hpp"
 #include "crypto/openssl_ptr.hpp"
+#include "crypto/order_inverse.hpp"
 #include "crypto/rfc6979.hpp"
 
 #pragma GCC diagnostic push
@@ -153,15 +154,9 @@ std::string sign(const Secret& d, std::string_view message) {
       EC_POINT_get_affine_coordinates(group(), kg.get(), r.get(), nullptr, ctx.get()) != 1 ||
       BN_nnmod(r.get(), r.get(), order, ctx.get()) != 1)
     fail("k·G");
-  // k⁻¹ = k^(n-2) mod n, by a constant-time exponentiation (n is prime),
-  // with the group's own Montgomery set-up for n (read only).
-  BnPtr n_minus_2(made(BN_dup(order)));
-  BnPtr k_inv(made(BN_secure_new()));
-  BN_set_flags(k_inv.get(), BN_FLG_CONSTTIME);
-  if (BN_sub_word(n_minus_2.get(), 2) != 1 ||
-      BN_mod_exp_mont_consttime(k_inv.get(), k.get(), n_minus_2.get(), order, ctx.get(),
-                                const_cast<BN_MONT_CTX*>(EC_GROUP_get_mont_data(group()))) != 1)
-    fail("k inverse");
+  Secret k_inv_bytes(kScalar);
+  inverse_mod_order(k_bytes.data(), k_inv_bytes.data());
+  BnPtr k_inv = secret_bn(k_inv_bytes);
 
   KeyPtr key = key_on_curve();
   BnPtr priv = secret_bn(d);
