@@ -179,17 +179,29 @@ bool verify(std::string_view point, std::string_view message, std::string_view s
   BnCtxPtr ctx(made(BN_CTX_new()));
   PointPtr q = read_point(point, ctx.get());
   if (!q) return false;
-  KeyPtr key = key_on_curve();
-  if (EC_KEY_set_public_key(key.get(), q.get()) != 1) fail("public key");
-  SigPtr sig(made(ECDSA_SIG_new()));
-  BnPtr r = public_bn(sig_bytes, 32);
-  BnPtr s = public_bn(sig_bytes + 32, 32);
-  if (ECDSA_SIG_set0(sig.get(), r.get(), s.get()) != 1) fail("signature");
-  r.release();  // now owned by sig
-  s.release();
+  // Done here rather than by ECDSA_do_verify, which spends a tenth of the
+  // call on setting up a key object and a slower inverse of s.
+  // w = s⁻¹, u1 = e·w, u2 = r·w (mod n); valid when (u1·G + u2·Q).x ≡ r.
   unsigned char digest[SHA256_DIGEST_LENGTH];
   sha256(message, digest);
-  return ECDSA_do_verify(digest, sizeof digest, sig.get(), key.get()) == 1;
+  unsigned char w_bytes[kScalar];
+  inverse_mod_order(sig_bytes + 32, w_bytes);
+  const BIGNUM* order = EC_GROUP_get0_order(group());
+  BnPtr r = public_bn(sig_bytes, 32);
+  BnPtr w = public_bn(w_bytes, kScalar);
+  BnPtr u1 = public_bn(digest, sizeof digest);
+  BnPtr u2(made(BN_new()));
+  PointPtr sum(made(EC_POINT_new(group())));
+  if (BN_mod_mul(u1.get(), u1.get(), w.get(), order, ctx.get()) != 1 ||
+      BN_mod_mul(u2.get(), r.get(), w.get(), order, ctx.get()) != 1 ||
+      EC_POINT_mul(group(), sum.get(), u1.get(), q.get(), u2.get(), ctx.get()) != 1)
+    fail("u1·G + u2·Q");
+  if (EC_POINT_is_at_infinity(group(), sum.get()) == 1) return false;
+  BnPtr x(made(BN_new()));
+  if (EC_POINT_get_affine_coordinates(group(), sum.get(), x.get(), nullptr, ctx.get()) != 1 ||
+      BN_nnmod(x.get(), x.get(), order, ctx.get()) != 1)
+    fail("x of u1·G + u2·Q");
+  return BN_cmp(x.get(), r.get()) == 0;
 }
 
 }  // namespace vn::crypto::p256
