@@ -13,7 +13,7 @@
 
 #include "common/error.hpp"
 #include "crypto/openssl_ptr.hpp"
-#include "crypto/order_inverse.hpp"
+#include "crypto/modular_inverse.hpp"
 #include "crypto/rfc6979.hpp"
 
 #pragma GCC diagnostic push

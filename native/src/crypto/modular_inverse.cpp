@@ -3,8 +3,8 @@
 // of libsecp256k1's modinv64: numbers in five signed 62-bit limbs, divsteps
 // in batches of 59 on the low bits, each batch applied as a 2x2 matrix.
 // 590 divsteps suffice for any modulus below 2^256. No branch and no memory
-// address depends on k.
-#include "crypto/order_inverse.hpp"
+// address depends on the number inverted.
+#include "crypto/modular_inverse.hpp"
 
 #include <cstdint>
 
@@ -28,18 +28,25 @@ struct Matrix {
   i64 u, v, q, r;
 };
 
-// n in 62-bit limbs, least significant first.
-constexpr S62 kN = {{0x33B9CAC2FC632551, 0x339BEAB69C5E7A13, 0x3FFFFFFFFFFFFFFB, 0x3FFFFFC00000003F, 0xFF}};
+// An odd modulus below 2^256 in 62-bit limbs, least significant first, with
+// its inverse modulo 2^62.
+struct Modulus {
+  S62 m;
+  u64 inv62;
+};
 
-// n⁻¹ mod 2^62 by Newton's iteration (each step doubles the correct bits).
-constexpr u64 inverse_of_n_mod_2_62() {
-  const u64 n0 = static_cast<u64>(kN.v[0]);
+// m⁻¹ mod 2^62 by Newton's iteration (each step doubles the correct bits).
+constexpr u64 inverse_mod_2_62(i64 m0) {
   u64 x = 1;
-  for (int i = 0; i < 6; ++i) x *= 2 - n0 * x;
+  for (int i = 0; i < 6; ++i) x *= 2 - static_cast<u64>(m0) * x;
   return x & kM62;
 }
-constexpr u64 kNInv62 = inverse_of_n_mod_2_62();
-static_assert(((static_cast<u64>(kN.v[0]) * kNInv62) & kM62) == 1);
+
+// The group order n and the field prime p.
+constexpr S62 kN = {{0x33B9CAC2FC632551, 0x339BEAB69C5E7A13, 0x3FFFFFFFFFFFFFFB, 0x3FFFFFC00000003F, 0xFF}};
+constexpr S62 kP = {{0x3FFFFFFFFFFFFFFF, 0x3FFFFFFFF, 0, 0x3FFFFFC000000040, 0xFF}};
+constexpr Modulus kOrderN = {kN, inverse_mod_2_62(kN.v[0])};
+constexpr Modulus kPrimeP = {kP, inverse_mod_2_62(kP.v[0])};
 
 // 59 divsteps on the low bits of f and g; zeta is -(delta + 1/2).
 i64 divsteps_59(i64 zeta, u64 f, u64 g, Matrix& t) noexcept {
@@ -68,23 +75,24 @@ i64 divsteps_59(i64 zeta, u64 f, u64 g, Matrix& t) noexcept {
   return zeta;
 }
 
-// [d, e] = t/2^62 · [d, e] mod n, adding the multiple of n that clears the
-// low 62 bits. d and e stay in (-2n, n).
+// [d, e] = t/2^62 · [d, e] mod m, adding the multiple of m that clears the
+// low 62 bits. d and e stay in (-2m, m).
+template <const Modulus& M>
 void update_de(S62& d, S62& e, const Matrix& t) noexcept {
   const i64 sd = d.v[4] >> 63, se = e.v[4] >> 63;
   i64 md = (t.u & sd) + (t.v & se);
   i64 me = (t.q & sd) + (t.r & se);
   i128 cd = i128{t.u} * d.v[0] + i128{t.v} * e.v[0];
   i128 ce = i128{t.q} * d.v[0] + i128{t.r} * e.v[0];
-  md -= static_cast<i64>((kNInv62 * static_cast<u64>(cd) + static_cast<u64>(md)) & kM62);
-  me -= static_cast<i64>((kNInv62 * static_cast<u64>(ce) + static_cast<u64>(me)) & kM62);
-  cd += i128{kN.v[0]} * md;
-  ce += i128{kN.v[0]} * me;
+  md -= static_cast<i64>((M.inv62 * static_cast<u64>(cd) + static_cast<u64>(md)) & kM62);
+  me -= static_cast<i64>((M.inv62 * static_cast<u64>(ce) + static_cast<u64>(me)) & kM62);
+  cd += i128{M.m.v[0]} * md;
+  ce += i128{M.m.v[0]} * me;
   cd >>= 62;
   ce >>= 62;
   for (int i = 1; i < 5; ++i) {
-    cd += i128{t.u} * d.v[i] + i128{t.v} * e.v[i] + i128{kN.v[i]} * md;
-    ce += i128{t.q} * d.v[i] + i128{t.r} * e.v[i] + i128{kN.v[i]} * me;
+    cd += i128{t.u} * d.v[i] + i128{t.v} * e.v[i] + i128{M.m.v[i]} * md;
+    ce += i128{t.q} * d.v[i] + i128{t.r} * e.v[i] + i128{M.m.v[i]} * me;
     d.v[i - 1] = static_cast<i64>(static_cast<u64>(cd) & kM62);
     e.v[i - 1] = static_cast<i64>(static_cast<u64>(ce) & kM62);
     cd >>= 62;
@@ -112,42 +120,43 @@ void update_fg(S62& f, S62& g, const Matrix& t) noexcept {
   g.v[4] = static_cast<i64>(cg);
 }
 
-// Limbs back in [0, 2^62) after adding `mask & n`.
+// Limbs back in [0, 2^62) after adding `mask & m`.
+template <const Modulus& M>
 void add_n_and_carry(S62& a, i64 mask) noexcept {
-  for (int i = 0; i < 5; ++i) a.v[i] += kN.v[i] & mask;
+  for (int i = 0; i < 5; ++i) a.v[i] += M.m.v[i] & mask;
   for (int i = 0; i < 4; ++i) {
     a.v[i + 1] += a.v[i] >> 62;
     a.v[i] &= static_cast<i64>(kM62);
   }
 }
 
-// From (-2n, n) to [0, n), negated when `sign` is negative.
+// From (-2m, m) to [0, m), negated when `sign` is negative.
+template <const Modulus& M>
 void normalize(S62& a, i64 sign) noexcept {
   const i64 negative = a.v[4] >> 63, negate = sign >> 63;
-  for (int i = 0; i < 5; ++i) a.v[i] += kN.v[i] & negative;
+  for (int i = 0; i < 5; ++i) a.v[i] += M.m.v[i] & negative;
   for (int i = 0; i < 5; ++i) a.v[i] = (a.v[i] ^ negate) - negate;
-  add_n_and_carry(a, 0);
-  add_n_and_carry(a, a.v[4] >> 63);
+  add_n_and_carry<M>(a, 0);
+  add_n_and_carry<M>(a, a.v[4] >> 63);
 }
 
-}  // namespace
-
-void inverse_mod_order(const unsigned char* k, unsigned char* out) noexcept {
+template <const Modulus& M>
+void inverse(const unsigned char* k, unsigned char* out) noexcept {
   S62 g = {};
   for (int bit = 0, byte = 31; byte >= 0; --byte, bit += 8) {
     const u64 b = k[byte];
     g.v[bit / 62] |= static_cast<i64>((b << (bit % 62)) & kM62);
     if (bit % 62 > 54) g.v[bit / 62 + 1] |= static_cast<i64>(b >> (62 - bit % 62));
   }
-  S62 d = {}, e = {{1}}, f = kN;
+  S62 d = {}, e = {{1}}, f = M.m;
   Matrix t;
   i64 zeta = -1;
   for (int i = 0; i < 10; ++i) {
     zeta = divsteps_59(zeta, static_cast<u64>(f.v[0]), static_cast<u64>(g.v[0]), t);
-    update_de(d, e, t);
+    update_de<M>(d, e, t);
     update_fg(f, g, t);
   }
-  normalize(d, f.v[4]);  // f ends as ±1
+  normalize<M>(d, f.v[4]);  // f ends as ±1
   for (int bit = 0, byte = 31; byte >= 0; --byte, bit += 8) {
     u64 b = static_cast<u64>(d.v[bit / 62]) >> (bit % 62);
     if (bit % 62 > 54) b |= static_cast<u64>(d.v[bit / 62 + 1]) << (62 - bit % 62);
@@ -159,5 +168,10 @@ void inverse_mod_order(const unsigned char* k, unsigned char* out) noexcept {
   wipe(&f, sizeof f);
   wipe(&t, sizeof t);
 }
+
+}  // namespace
+
+void inverse_mod_order(const unsigned char* a, unsigned char* out) noexcept { inverse<kOrderN>(a, out); }
+void inverse_mod_prime(const unsigned char* a, unsigned char* out) noexcept { inverse<kPrimeP>(a, out); }
 
 }  // namespace vn::crypto::p256
