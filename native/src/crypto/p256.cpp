@@ -13,6 +13,7 @@
 
 #include "common/error.hpp"
 #include "crypto/openssl_ptr.hpp"
+#include "crypto/affine_x.hpp"
 #include "crypto/modular_inverse.hpp"
 #include "crypto/rfc6979.hpp"
 
@@ -82,6 +83,21 @@ void sha256(std::string_view message, unsigned char* digest) {
   SHA256(reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest);
 }
 
+// The affine x of `p` (not at infinity) reduced mod n: ECDSA's r.
+BnPtr x_mod_n(const EC_POINT* p, BN_CTX* ctx) {
+  BnPtr big_x(made(BN_secure_new()));
+  BnPtr big_z(made(BN_secure_new()));
+  Secret xz(2 * kScalar);
+  if (EC_POINT_get_Jprojective_coordinates_GFp(group(), p, big_x.get(), nullptr, big_z.get(), ctx) != 1 ||
+      BN_bn2binpad(big_x.get(), xz.data(), 32) != 32 || BN_bn2binpad(big_z.get(), xz.data() + 32, 32) != 32)
+    fail("Jacobian coordinates");
+  unsigned char x[kScalar];
+  affine_x(xz.data(), xz.data() + 32, x);
+  BnPtr r = public_bn(x, sizeof x);
+  if (BN_nnmod(r.get(), r.get(), EC_GROUP_get0_order(group()), ctx) != 1) fail("x mod n");
+  return r;
+}
+
 KeyPtr key_on_curve() {
   KeyPtr key(made(EC_KEY_new()));
   if (EC_KEY_set_group(key.get(), group()) != 1) fail("key set-up");
@@ -145,15 +161,11 @@ std::string sign(const Secret& d, std::string_view message) {
   const Secret k_bytes = rfc6979_nonce(d, digest);
 
   BnCtxPtr ctx(made(BN_CTX_secure_new()));
-  const BIGNUM* order = EC_GROUP_get0_order(group());
   BnPtr k = secret_bn(k_bytes);
   // r = (k·G).x mod n
   PointPtr kg(made(EC_POINT_new(group())));
-  BnPtr r(made(BN_new()));
-  if (EC_POINT_mul(group(), kg.get(), k.get(), nullptr, nullptr, ctx.get()) != 1 ||
-      EC_POINT_get_affine_coordinates(group(), kg.get(), r.get(), nullptr, ctx.get()) != 1 ||
-      BN_nnmod(r.get(), r.get(), order, ctx.get()) != 1)
-    fail("k·G");
+  if (EC_POINT_mul(group(), kg.get(), k.get(), nullptr, nullptr, ctx.get()) != 1) fail("k·G");
+  BnPtr r = x_mod_n(kg.get(), ctx.get());
   Secret k_inv_bytes(kScalar);
   inverse_mod_order(k_bytes.data(), k_inv_bytes.data());
   BnPtr k_inv = secret_bn(k_inv_bytes);
@@ -197,11 +209,7 @@ bool verify(std::string_view point, std::string_view message, std::string_view s
       EC_POINT_mul(group(), sum.get(), u1.get(), q.get(), u2.get(), ctx.get()) != 1)
     fail("u1·G + u2·Q");
   if (EC_POINT_is_at_infinity(group(), sum.get()) == 1) return false;
-  BnPtr x(made(BN_new()));
-  if (EC_POINT_get_affine_coordinates(group(), sum.get(), x.get(), nullptr, ctx.get()) != 1 ||
-      BN_nnmod(x.get(), x.get(), order, ctx.get()) != 1)
-    fail("x of u1·G + u2·Q");
-  return BN_cmp(x.get(), r.get()) == 0;
+  return BN_cmp(x_mod_n(sum.get(), ctx.get()).get(), r.get()) == 0;
 }
 
 }  // namespace vn::crypto::p256
