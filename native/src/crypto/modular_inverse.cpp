@@ -50,8 +50,9 @@ constexpr Modulus kPrimeP = {kP, inverse_mod_2_62(kP.v[0])};
 
 // 59 divsteps on the low bits of f and g; zeta is -(delta + 1/2).
 i64 divsteps_59(i64 zeta, u64 f, u64 g, Matrix& t) noexcept {
-  // Kept unsigned so that the left shifts are defined; the values stay in
-  // [-2^62, 2^62] read as signed.
+  // The identity times 8, so that 59 halvings leave the matrix scaled by
+  // 2^62. Kept unsigned so that the left shifts are defined; the values stay
+  // in [-2^62, 2^62] read as signed.
   u64 u = 8, v = 0, q = 0, r = 8;
   for (int i = 3; i < 62; ++i) {
     u64 mask1 = static_cast<u64>(zeta >> 63);  // zeta < 0

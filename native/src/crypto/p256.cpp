@@ -1,7 +1,8 @@
 // P-256 arithmetic on OpenSSL's EC interface (its P-256 code is constant
 // time for secret scalars). ECDSA signing takes our own RFC 6979 nonce
 // through ECDSA_do_sign_ex, which OpenSSL 3.0 deprecates but still offers:
-// its EVP interface has no way to pass a nonce.
+// its EVP interface has no way to pass a nonce. Inverses modulo n and p are
+// ours (modular_inverse.hpp): OpenSSL 3.0 offers no fast constant-time one.
 #include "crypto/p256.hpp"
 
 #include <openssl/ecdsa.h>
@@ -12,9 +13,9 @@
 #include <new>
 
 #include "common/error.hpp"
-#include "crypto/openssl_ptr.hpp"
 #include "crypto/affine_x.hpp"
 #include "crypto/modular_inverse.hpp"
+#include "crypto/openssl_ptr.hpp"
 #include "crypto/rfc6979.hpp"
 
 #pragma GCC diagnostic push
