@@ -91,7 +91,8 @@ bool IpsecGcm::open(const unsigned char* nonce, std::string_view aad, std::initi
   }
   unsigned char computed[kGcmTag];
   IMB_AES256_GCM_DEC_FINALIZE(m, &keys_->data, &ctx, computed, kGcmTag);
-  const bool ok = equal_ct({reinterpret_cast<const char*>(computed), kGcmTag}, {reinterpret_cast<const char*>(tag), kGcmTag});
+  const bool ok = equal_ct({reinterpret_cast<const char*>(computed), kGcmTag},
+                           {reinterpret_cast<const char*>(tag), kGcmTag});
   wipe(&ctx, sizeof ctx);
   wipe(computed, sizeof computed);
   if (!ok) wipe(start, n);  // nothing unauthenticated may be used
