@@ -23,7 +23,8 @@ TEST(BestMask, AgreesWithTheLibraryOnEveryVersionAndLevel) {
   const QrCode::Ecc levels[] = {QrCode::Ecc::LOW, QrCode::Ecc::MEDIUM, QrCode::Ecc::QUARTILE, QrCode::Ecc::HIGH};
   int picks[8] = {};
   for (int version = 1; version <= 40; ++version) {
-    for (const QrCode::Ecc level : levels) {
+    for (int sample = 0; sample < 8; ++sample) {
+      const QrCode::Ecc level = levels[sample % 4];
       // Random bytes of a length the version holds at level H, so all fit.
       std::vector<std::uint8_t> bytes(rng() % (version * 7));
       for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
