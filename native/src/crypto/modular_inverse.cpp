@@ -4,6 +4,20 @@
 // in batches of 59 on the low bits, each batch applied as a 2x2 matrix.
 // 590 divsteps suffice for any modulus below 2^256. No branch and no memory
 // address depends on the number inverted.
+//
+// The divsteps and update steps follow libsecp256k1's modinv64, which
+// carries this notice:
+//   Copyright (c) 2020 Peter Dettman
+//   Permission is hereby granted, free of charge, to any person obtaining a
+//   copy of this software and associated documentation files (the
+//   "Software"), to deal in the Software without restriction, including
+//   without limitation the rights to use, copy, modify, merge, publish,
+//   distribute, sublicense, and/or sell copies of the Software, and to permit
+//   persons to whom the Software is furnished to do so, subject to the
+//   following conditions: The above copyright notice and this permission
+//   notice shall be included in all copies or substantial portions of the
+//   Software. THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY
+//   KIND, EXPRESS OR IMPLIED.
 #include "crypto/modular_inverse.hpp"
 
 #include <cstdint>
