@@ -1,10 +1,14 @@
 // Penalty scoring as libqrcodegencpp does it (ISO/IEC 18004 section 7.8.3
-// with the library's reading of the finder-like rule), over a byte grid.
+// with the library's reading of the finder-like rule), on the symbol packed
+// into bits, a row or a column in three words: masks are applied a word at
+// a time, runs are found from the bits where the colour changes, and 2x2
+// blocks and dark modules are counted with popcount.
 #include "qr/mask.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -13,14 +17,18 @@ namespace vn::qr {
 namespace {
 
 using qrcodegen::QrCode;
-using Grid = std::vector<std::uint8_t>;
+using u64 = std::uint64_t;
 
-constexpr long kRunPenalty = 3;     // N1
-constexpr long kBlockPenalty = 3;   // N2
-constexpr long kFinderPenalty = 40; // N3
+constexpr long kRunPenalty = 3;       // N1
+constexpr long kBlockPenalty = 3;     // N2
+constexpr long kFinderPenalty = 40;   // N3
 constexpr long kBalancePenalty = 10;  // N4
 
-bool mask_bit(int mask, int x, int y) {
+constexpr int kMaxSize = 177;  // version 40
+constexpr int kWords = 3;      // 192 bits hold the longest line
+using Line = std::array<u64, kWords>;  // module i at bit i
+
+constexpr bool mask_bit(int mask, int x, int y) {
   switch (mask) {
     case 0: return (x + y) % 2 == 0;
     case 1: return y % 2 == 0;
@@ -31,6 +39,54 @@ bool mask_bit(int mask, int x, int y) {
     case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
     default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
   }
+}
+
+// Every mask repeats every 12 modules both ways, so twelve lines of each
+// describe it whole: [mask][y % 12] for rows, [mask][x % 12] for columns.
+struct MaskLines {
+  std::array<std::array<Line, 12>, 8> rows{};
+  std::array<std::array<Line, 12>, 8> cols{};
+};
+const MaskLines& mask_lines() {
+  static const MaskLines lines = [] {
+    MaskLines m;
+    for (int mask = 0; mask < 8; ++mask)
+      for (int phase = 0; phase < 12; ++phase)
+        for (int i = 0; i < kWords * 64; ++i) {
+          if (mask_bit(mask, i, phase)) m.rows[mask][phase][i / 64] |= u64{1} << (i % 64);
+          if (mask_bit(mask, phase, i)) m.cols[mask][phase][i / 64] |= u64{1} << (i % 64);
+        }
+    return m;
+  }();
+  return lines;
+}
+
+// A symbol read by rows (bit x of rows[y]) and by columns (bit y of cols[x]).
+struct Symbol {
+  std::array<Line, kMaxSize> rows{};
+  std::array<Line, kMaxSize> cols{};
+
+  bool get(int x, int y) const { return (rows[y][x / 64] >> (x % 64)) & 1; }
+  void set(int x, int y, bool dark) {
+    put(rows[y], x, dark);
+    put(cols[x], y, dark);
+  }
+
+ private:
+  static void put(Line& line, int i, bool dark) {
+    const u64 bit = u64{1} << (i % 64);
+    line[i / 64] = dark ? line[i / 64] | bit : line[i / 64] & ~bit;
+  }
+};
+
+// The bits below n.
+Line first_bits(int n) {
+  Line l{};
+  for (int w = 0; w < kWords; ++w) {
+    const int in_word = std::clamp(n - 64 * w, 0, 64);
+    l[w] = in_word == 64 ? ~u64{0} : (u64{1} << in_word) - 1;
+  }
+  return l;
 }
 
 // The 15 format bits of a level and mask, BCH-protected and masked.
@@ -78,12 +134,19 @@ std::vector<int> alignment_positions(int version, int n) {
   return out;
 }
 
-// 1 for the modules no mask changes: finders with their separators, timing,
-// alignment patterns, and the format and version areas.
-Grid function_modules(int version, int n) {
-  Grid f(static_cast<std::size_t>(n) * n, 0);
+// The modules no mask changes: finders with their separators, timing,
+// alignment patterns, the format and version areas, and every bit past the
+// edge, so that masking leaves those clear.
+Symbol function_modules(int version, int n) {
+  Symbol f;
+  const Line outside = first_bits(n);
+  for (int i = 0; i < kMaxSize; ++i)
+    for (int w = 0; w < kWords; ++w) {
+      f.rows[i][w] = ~outside[w];
+      f.cols[i][w] = ~outside[w];
+    }
   const auto mark = [&](int x, int y) {
-    if (x >= 0 && x < n && y >= 0 && y < n) f[static_cast<std::size_t>(y) * n + x] = 1;
+    if (x >= 0 && x < n && y >= 0 && y < n) f.set(x, y, true);
   };
   for (int i = 0; i < n; ++i) {
     mark(6, i);
@@ -144,42 +207,69 @@ class FinderRuns {
   std::array<int, 7> h_{};
 };
 
-// Long runs and finder-like patterns along one row or column.
-long line_penalty(const std::uint8_t* p, std::ptrdiff_t step, int n) {
+// Long runs and finder-like patterns along one line, a run at a time. The
+// library walks the line from a light run of length 0, so a line that
+// starts light extends that run and one that starts dark closes it.
+long line_penalty(const Line& line, const Line& inside, int n) {
   long score = 0;
   bool run_dark = false;
   int run = 0;
   FinderRuns runs(n);
-  for (int i = 0; i < n; ++i, p += step) {
-    const bool dark = *p != 0;
+  const auto add = [&](bool dark, int length) {
+    if (length >= 5) score += kRunPenalty + (length - 5);
     if (dark == run_dark) {
-      ++run;
-      if (run == 5) score += kRunPenalty;
-      else if (run > 5) ++score;
-    } else {
-      runs.add(run);
-      if (!run_dark) score += runs.count() * kFinderPenalty;
-      run_dark = dark;
-      run = 1;
+      run += length;
+      return;
+    }
+    runs.add(run);
+    if (!run_dark) score += runs.count() * kFinderPenalty;
+    run_dark = dark;
+    run = length;
+  };
+  bool dark = line[0] & 1;
+  int start = 0;
+  for (int w = 0; w < kWords; ++w) {
+    // Bit i is set where module i differs from module i - 1.
+    const u64 before = (line[w] << 1) | (w > 0 ? line[w - 1] >> 63 : 0);
+    u64 changes = (line[w] ^ before) & inside[w];
+    if (w == 0) changes &= ~u64{1};
+    for (; changes != 0; changes &= changes - 1) {
+      const int at = 64 * w + std::countr_zero(changes);
+      add(dark, at - start);
+      dark = !dark;
+      start = at;
     }
   }
+  add(dark, n - start);
   return score + runs.finish(run_dark, run) * kFinderPenalty;
 }
 
-long penalty(const Grid& g, int n) {
+// The line moved down by one bit: bit i holds module i + 1.
+Line next_module(const Line& line) {
+  Line out{};
+  for (int w = 0; w < kWords; ++w) out[w] = (line[w] >> 1) | (w + 1 < kWords ? line[w + 1] << 63 : 0);
+  return out;
+}
+
+long penalty(const Symbol& s, int n) {
+  const Line inside = first_bits(n);
+  const Line block_starts = first_bits(n - 1);  // a 2x2 block starts left of the last column
   long score = 0;
-  for (int i = 0; i < n; ++i) {
-    score += line_penalty(g.data() + static_cast<std::ptrdiff_t>(i) * n, 1, n);
-    score += line_penalty(g.data() + i, n, n);
-  }
   long dark = 0;
-  for (int y = 0; y < n; ++y) {
-    const std::uint8_t* row = g.data() + static_cast<std::ptrdiff_t>(y) * n;
-    for (int x = 0; x < n; ++x) {
-      dark += row[x];
-      if (y + 1 < n && x + 1 < n && row[x] == row[x + 1] && row[x] == row[x + n] && row[x] == row[x + n + 1])
-        score += kBlockPenalty;
+  for (int i = 0; i < n; ++i) {
+    score += line_penalty(s.rows[i], inside, n) + line_penalty(s.cols[i], inside, n);
+    for (int w = 0; w < kWords; ++w) dark += std::popcount(s.rows[i][w]);
+  }
+  Line next = next_module(s.rows[0]);
+  for (int y = 0; y + 1 < n; ++y) {
+    const Line& a = s.rows[y];
+    const Line& b = s.rows[y + 1];
+    const Line b_next = next_module(b);
+    for (int w = 0; w < kWords; ++w) {
+      const u64 same = ~(a[w] ^ next[w]) & ~(b[w] ^ b_next[w]) & ~(a[w] ^ b[w]);
+      score += std::popcount(same & block_starts[w]) * kBlockPenalty;
     }
+    next = b_next;
   }
   const long total = static_cast<long>(n) * n;
   // The smallest k with (45 - 5k)% <= dark share <= (55 + 5k)%.
@@ -191,28 +281,25 @@ long penalty(const Grid& g, int n) {
 
 int best_mask(const QrCode& drawn) {
   const int n = drawn.getSize();
-  const int version = drawn.getVersion();
-  const Grid function = function_modules(version, n);
+  const Symbol function = function_modules(drawn.getVersion(), n);
   // The symbol without its mask; format areas are redrawn for each candidate.
-  Grid plain(function.size());
+  Symbol plain;
   for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * n + x;
-      plain[i] = (drawn.getModule(x, y) != (!function[i] && mask_bit(drawn.getMask(), x, y))) ? 1 : 0;
-    }
+    for (int x = 0; x < n; ++x)
+      if (drawn.getModule(x, y) != (!function.get(x, y) && mask_bit(drawn.getMask(), x, y))) plain.set(x, y, true);
   const std::array<Cell, 30> cells = format_cells(n);
-  Grid candidate(plain.size());
+  const MaskLines& masks = mask_lines();
+  Symbol candidate;
   int best = 0;
   long best_score = LONG_MAX;
   for (int mask = 0; mask < 8; ++mask) {
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * n + x;
-        candidate[i] = plain[i] ^ ((!function[i] && mask_bit(mask, x, y)) ? 1 : 0);
+    for (int i = 0; i < n; ++i)
+      for (int w = 0; w < kWords; ++w) {
+        candidate.rows[i][w] = plain.rows[i][w] ^ (masks.rows[mask][i % 12][w] & ~function.rows[i][w]);
+        candidate.cols[i][w] = plain.cols[i][w] ^ (masks.cols[mask][i % 12][w] & ~function.cols[i][w]);
       }
     const int word = format_word(drawn.getErrorCorrectionLevel(), mask);
-    for (std::size_t b = 0; b < cells.size(); ++b)
-      candidate[static_cast<std::size_t>(cells[b].y) * n + cells[b].x] = (word >> (b % 15)) & 1;
+    for (std::size_t b = 0; b < cells.size(); ++b) candidate.set(cells[b].x, cells[b].y, (word >> (b % 15)) & 1);
     // The first of equal scores wins, as in the library.
     if (const long score = penalty(candidate, n); score < best_score) {
       best = mask;
