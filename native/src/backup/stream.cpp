@@ -23,9 +23,9 @@ constexpr const char* kCutShort = "the backup is incomplete (cut short)";
 constexpr const char* kAfterEnd = "there is data after the end of the backup";
 constexpr const char* kFinished = "already finished";
 
-std::unique_ptr<crypto::AesGcm> stream_cipher(std::string_view header, std::string_view key) {
+std::unique_ptr<crypto::BulkGcm> stream_cipher(std::string_view header, std::string_view key) {
   const Secret stream_key = crypto::hkdf_sha256_key(header.substr(kSaltAt, kSaltSize), key, kInfo);
-  return std::make_unique<crypto::AesGcm>(stream_key);
+  return std::make_unique<crypto::BulkGcm>(stream_key);
 }
 
 void chunk_nonce(std::string_view header, uint32_t counter, bool last, unsigned char* nonce) {

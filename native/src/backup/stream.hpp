@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "common/secret.hpp"
-#include "crypto/aes_gcm.hpp"
+#include "crypto/bulk_gcm.hpp"
 
 namespace vn::backup {
 
@@ -46,7 +46,7 @@ class Encryptor {
   [[noreturn]] void refuse(const char* message);
 
   std::string header_;
-  std::unique_ptr<crypto::AesGcm> gcm_;
+  std::unique_ptr<crypto::BulkGcm> gcm_;
   Secret buffer_;  // plaintext waiting for a full chunk
   std::size_t buffered_ = 0;  // how much is waiting, in buffer_ or in kept_
   std::string_view kept_;     // or: the waiting plaintext, in the caller's bytes
@@ -74,7 +74,7 @@ class Decryptor {
 
   Secret key_;
   std::string header_;
-  std::unique_ptr<crypto::AesGcm> gcm_;
+  std::unique_ptr<crypto::BulkGcm> gcm_;
   std::string_view waiting() const { return kept_.empty() ? std::string_view(pending_) : kept_; }
 
   std::string pending_;    // an incomplete chunk, at most 4 + 65552 bytes

@@ -23,48 +23,46 @@ constexpr Table kUrlRev = reverse(kUrl, 64);
 constexpr Table kB32Rev = reverse(kB32, 32);
 
 std::string encode(std::string_view in, const char* alphabet, bool pad) {
-  std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
-  std::size_t i = 0;
+  const std::size_t whole = in.size() / 3, rest = in.size() % 3;
+  std::string out(whole * 4 + (rest == 0 ? 0 : pad ? 4 : rest + 1), '=');
+  char* o = out.data();  // written in place: push_back per symbol costs more than the lookups
   const auto b = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(in[k])); };
-  for (; i + 3 <= in.size(); i += 3) {
+  std::size_t i = 0;
+  for (; i + 3 <= in.size(); i += 3, o += 4) {
     const uint32_t v = b(i) << 16 | b(i + 1) << 8 | b(i + 2);
-    for (int s = 18; s >= 0; s -= 6) out.push_back(alphabet[(v >> s) & 63]);
+    o[0] = alphabet[v >> 18];
+    o[1] = alphabet[(v >> 12) & 63];
+    o[2] = alphabet[(v >> 6) & 63];
+    o[3] = alphabet[v & 63];
   }
-  const std::size_t rest = in.size() - i;
-  if (rest == 1) {
-    const uint32_t v = b(i) << 16;
-    out.push_back(alphabet[(v >> 18) & 63]);
-    out.push_back(alphabet[(v >> 12) & 63]);
-    if (pad) out += "==";
-  } else if (rest == 2) {
-    const uint32_t v = b(i) << 16 | b(i + 1) << 8;
-    out.push_back(alphabet[(v >> 18) & 63]);
-    out.push_back(alphabet[(v >> 12) & 63]);
-    out.push_back(alphabet[(v >> 6) & 63]);
-    if (pad) out += "=";
+  if (rest != 0) {
+    const uint32_t v = b(i) << 16 | (rest == 2 ? b(i + 1) << 8 : 0);
+    o[0] = alphabet[v >> 18];
+    o[1] = alphabet[(v >> 12) & 63];
+    if (rest == 2) o[2] = alphabet[(v >> 6) & 63];
   }
   return out;
 }
 
 // Decodes unpadded groups of 6-bit symbols; refuses leftover set bits.
 std::optional<std::string> decode_bits(std::string_view in, const Table& rev, int bits) {
-  std::string out;
-  out.reserve(in.size() * bits / 8);
+  std::string out(in.size() * bits / 8, '\0');
+  char* o = out.data();
   uint32_t acc = 0;
   int have = 0;
+  int bad = 0;  // any refused symbol, checked once at the end
   for (unsigned char c : in) {
     const int v = rev[c];
-    if (v < 0) return std::nullopt;
-    acc = (acc << bits) | static_cast<uint32_t>(v);
+    bad |= v;
+    acc = (acc << bits) | static_cast<uint32_t>(v & ((1 << bits) - 1));
     have += bits;
     if (have >= 8) {
       have -= 8;
-      out.push_back(static_cast<char>((acc >> have) & 0xFF));
+      *o++ = static_cast<char>((acc >> have) & 0xFF);
     }
   }
   // Leftover bits must be fewer than one symbol's worth and all zero.
-  if (have >= bits || (acc & ((1u << have) - 1)) != 0) return std::nullopt;
+  if (bad < 0 || have >= bits || (acc & ((1u << have) - 1)) != 0) return std::nullopt;
   return out;
 }
 

@@ -1,8 +1,7 @@
-// HMAC through OpenSSL's MAC interface, fetched once per process. The digest
-// is named on the first key only; later keys reuse it.
+// HMAC written over OpenSSL's digests, fetched once per process: H((K ^
+// opad) || H((K ^ ipad) || message)), with K hashed first when longer than
+// a block. OpenSSL's MAC interface costs more per re-key than the hashing.
 #include "crypto/hmac.hpp"
-
-#include <openssl/core_names.h>
 
 #include <new>
 
@@ -11,38 +10,57 @@
 namespace vn::crypto {
 namespace {
 
-EVP_MAC* hmac_mac() {
-  static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);  // kept for the process
-  if (!mac) throw InternalFault("OpenSSL offers no HMAC");
-  return mac;
+constexpr std::size_t kBlock = 64;  // SHA-1 and SHA-256 alike
+
+const EVP_MD* fetched(Digest digest) {
+  static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);  // kept for the process
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  EVP_MD* md = digest == Digest::sha1 ? sha1 : sha256;
+  if (!md) throw InternalFault("OpenSSL offers no SHA-1 or SHA-256");
+  return md;
 }
 
 const unsigned char* u8(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+void check(int ok) {
+  if (ok != 1) throw InternalFault("HMAC failed");
+}
+
 }  // namespace
 
-Hmac::Hmac(Digest digest) : ctx_(EVP_MAC_CTX_new(hmac_mac())), digest_(digest) {
+Hmac::Hmac(Digest digest) : ctx_(EVP_MD_CTX_new()), md_(fetched(digest)) {
   if (!ctx_) throw std::bad_alloc();
 }
 
-Hmac::~Hmac() { EVP_MAC_CTX_free(ctx_); }  // clears the keyed state
+Hmac::~Hmac() { EVP_MD_CTX_free(ctx_); }  // clears the hash state
 
 Secret Hmac::tag(std::string_view key, std::initializer_list<std::string_view> parts) {
-  char sha1[] = "SHA1", sha256[] = "SHA256";
-  const OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_ == Digest::sha1 ? sha1 : sha256, 0),
-      OSSL_PARAM_construct_end()};
-  // A non-null pointer even for an empty key: null would mean "keep the old key".
-  static const unsigned char empty = 0;
-  const unsigned char* k = key.empty() ? &empty : u8(key);
-  if (EVP_MAC_init(ctx_, k, key.size(), digest_set_ ? nullptr : params) != 1) throw InternalFault("HMAC failed");
-  digest_set_ = true;
+  const auto size = static_cast<std::size_t>(EVP_MD_get_size(md_));
+  Secret out(size);
+  unsigned written = 0;
+  struct Pad {  // the key, zero-padded to a block; wiped however tag() ends
+    unsigned char bytes[kBlock] = {};
+    ~Pad() { wipe(bytes, sizeof bytes); }
+  } pad;
+  if (key.size() > kBlock) {
+    check(EVP_DigestInit_ex2(ctx_, md_, nullptr));
+    check(EVP_DigestUpdate(ctx_, u8(key), key.size()));
+    check(EVP_DigestFinal_ex(ctx_, pad.bytes, &written));
+  } else {
+    for (std::size_t i = 0; i < key.size(); ++i) pad.bytes[i] = static_cast<unsigned char>(key[i]);
+  }
+  for (unsigned char& b : pad.bytes) b ^= 0x36;
+  check(EVP_DigestInit_ex2(ctx_, md_, nullptr));
+  check(EVP_DigestUpdate(ctx_, pad.bytes, kBlock));
   for (std::string_view part : parts)
-    if (!part.empty() && EVP_MAC_update(ctx_, u8(part), part.size()) != 1) throw InternalFault("HMAC failed");
-  Secret out(digest_ == Digest::sha1 ? 20 : 32);
-  std::size_t written = 0;
-  if (EVP_MAC_final(ctx_, out.data(), &written, out.size()) != 1 || written != out.size())
-    throw InternalFault("HMAC failed");
+    if (!part.empty()) check(EVP_DigestUpdate(ctx_, u8(part), part.size()));
+  check(EVP_DigestFinal_ex(ctx_, out.data(), &written));
+  for (unsigned char& b : pad.bytes) b ^= 0x36 ^ 0x5c;
+  check(EVP_DigestInit_ex2(ctx_, md_, nullptr));
+  check(EVP_DigestUpdate(ctx_, pad.bytes, kBlock));
+  check(EVP_DigestUpdate(ctx_, out.data(), size));
+  check(EVP_DigestFinal_ex(ctx_, out.data(), &written));
+  if (written != size) throw InternalFault("HMAC failed");
   return out;
 }
 

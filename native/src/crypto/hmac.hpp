@@ -11,7 +11,8 @@ namespace vn::crypto {
 
 enum class Digest { sha1, sha256 };
 
-// One MAC context for many tags under changing keys (as an HMAC-DRBG needs).
+// One digest context for many tags under changing keys (as an HMAC-DRBG
+// needs): re-keying costs two hash starts, not a MAC set-up.
 class Hmac {
  public:
   explicit Hmac(Digest digest);
@@ -22,9 +23,8 @@ class Hmac {
   Secret tag(std::string_view key, std::initializer_list<std::string_view> parts);
 
  private:
-  EVP_MAC_CTX* ctx_;
-  Digest digest_;
-  bool digest_set_ = false;
+  EVP_MD_CTX* ctx_;
+  const EVP_MD* md_;
 };
 
 // The tag of `data` under `key`.

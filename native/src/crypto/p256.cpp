@@ -1,7 +1,8 @@
 // P-256 arithmetic on OpenSSL's EC interface (its P-256 code is constant
 // time for secret scalars). ECDSA signing takes our own RFC 6979 nonce
 // through ECDSA_do_sign_ex, which OpenSSL 3.0 deprecates but still offers:
-// its EVP interface has no way to pass a nonce.
+// its EVP interface has no way to pass a nonce. Inverses modulo n and p are
+// ours (modular_inverse.hpp): OpenSSL 3.0 offers no fast constant-time one.
 #include "crypto/p256.hpp"
 
 #include <openssl/ecdsa.h>
@@ -12,6 +13,8 @@
 #include <new>
 
 #include "common/error.hpp"
+#include "crypto/affine_x.hpp"
+#include "crypto/modular_inverse.hpp"
 #include "crypto/openssl_ptr.hpp"
 #include "crypto/rfc6979.hpp"
 
@@ -81,6 +84,21 @@ void sha256(std::string_view message, unsigned char* digest) {
   SHA256(reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest);
 }
 
+// The affine x of `p` (not at infinity) reduced mod n: ECDSA's r.
+BnPtr x_mod_n(const EC_POINT* p, BN_CTX* ctx) {
+  BnPtr big_x(made(BN_secure_new()));
+  BnPtr big_z(made(BN_secure_new()));
+  Secret xz(2 * kScalar);
+  if (EC_POINT_get_Jprojective_coordinates_GFp(group(), p, big_x.get(), nullptr, big_z.get(), ctx) != 1 ||
+      BN_bn2binpad(big_x.get(), xz.data(), 32) != 32 || BN_bn2binpad(big_z.get(), xz.data() + 32, 32) != 32)
+    fail("Jacobian coordinates");
+  unsigned char x[kScalar];
+  affine_x(xz.data(), xz.data() + 32, x);
+  BnPtr r = public_bn(x, sizeof x);
+  if (BN_nnmod(r.get(), r.get(), EC_GROUP_get0_order(group()), ctx) != 1) fail("x mod n");
+  return r;
+}
+
 KeyPtr key_on_curve() {
   KeyPtr key(made(EC_KEY_new()));
   if (EC_KEY_set_group(key.get(), group()) != 1) fail("key set-up");
@@ -144,24 +162,14 @@ std::string sign(const Secret& d, std::string_view message) {
   const Secret k_bytes = rfc6979_nonce(d, digest);
 
   BnCtxPtr ctx(made(BN_CTX_secure_new()));
-  const BIGNUM* order = EC_GROUP_get0_order(group());
   BnPtr k = secret_bn(k_bytes);
   // r = (k·G).x mod n
   PointPtr kg(made(EC_POINT_new(group())));
-  BnPtr r(made(BN_new()));
-  if (EC_POINT_mul(group(), kg.get(), k.get(), nullptr, nullptr, ctx.get()) != 1 ||
-      EC_POINT_get_affine_coordinates(group(), kg.get(), r.get(), nullptr, ctx.get()) != 1 ||
-      BN_nnmod(r.get(), r.get(), order, ctx.get()) != 1)
-    fail("k·G");
-  // k⁻¹ = k^(n-2) mod n, by a constant-time exponentiation (n is prime),
-  // with the group's own Montgomery set-up for n (read only).
-  BnPtr n_minus_2(made(BN_dup(order)));
-  BnPtr k_inv(made(BN_secure_new()));
-  BN_set_flags(k_inv.get(), BN_FLG_CONSTTIME);
-  if (BN_sub_word(n_minus_2.get(), 2) != 1 ||
-      BN_mod_exp_mont_consttime(k_inv.get(), k.get(), n_minus_2.get(), order, ctx.get(),
-                                const_cast<BN_MONT_CTX*>(EC_GROUP_get_mont_data(group()))) != 1)
-    fail("k inverse");
+  if (EC_POINT_mul(group(), kg.get(), k.get(), nullptr, nullptr, ctx.get()) != 1) fail("k·G");
+  BnPtr r = x_mod_n(kg.get(), ctx.get());
+  Secret k_inv_bytes(kScalar);
+  inverse_mod_order(k_bytes.data(), k_inv_bytes.data());
+  BnPtr k_inv = secret_bn(k_inv_bytes);
 
   KeyPtr key = key_on_curve();
   BnPtr priv = secret_bn(d);
@@ -184,17 +192,25 @@ bool verify(std::string_view point, std::string_view message, std::string_view s
   BnCtxPtr ctx(made(BN_CTX_new()));
   PointPtr q = read_point(point, ctx.get());
   if (!q) return false;
-  KeyPtr key = key_on_curve();
-  if (EC_KEY_set_public_key(key.get(), q.get()) != 1) fail("public key");
-  SigPtr sig(made(ECDSA_SIG_new()));
-  BnPtr r = public_bn(sig_bytes, 32);
-  BnPtr s = public_bn(sig_bytes + 32, 32);
-  if (ECDSA_SIG_set0(sig.get(), r.get(), s.get()) != 1) fail("signature");
-  r.release();  // now owned by sig
-  s.release();
+  // Done here rather than by ECDSA_do_verify, which spends a tenth of the
+  // call on setting up a key object and a slower inverse of s.
+  // w = s⁻¹, u1 = e·w, u2 = r·w (mod n); valid when (u1·G + u2·Q).x ≡ r.
   unsigned char digest[SHA256_DIGEST_LENGTH];
   sha256(message, digest);
-  return ECDSA_do_verify(digest, sizeof digest, sig.get(), key.get()) == 1;
+  unsigned char w_bytes[kScalar];
+  inverse_mod_order(sig_bytes + 32, w_bytes);
+  const BIGNUM* order = EC_GROUP_get0_order(group());
+  BnPtr r = public_bn(sig_bytes, 32);
+  BnPtr w = public_bn(w_bytes, kScalar);
+  BnPtr u1 = public_bn(digest, sizeof digest);
+  BnPtr u2(made(BN_new()));
+  PointPtr sum(made(EC_POINT_new(group())));
+  if (BN_mod_mul(u1.get(), u1.get(), w.get(), order, ctx.get()) != 1 ||
+      BN_mod_mul(u2.get(), r.get(), w.get(), order, ctx.get()) != 1 ||
+      EC_POINT_mul(group(), sum.get(), u1.get(), q.get(), u2.get(), ctx.get()) != 1)
+    fail("u1·G + u2·Q");
+  if (EC_POINT_is_at_infinity(group(), sum.get()) == 1) return false;
+  return BN_cmp(x_mod_n(sum.get(), ctx.get()).get(), r.get()) == 0;
 }
 
 }  // namespace vn::crypto::p256

@@ -1,16 +1,18 @@
 // The crypto helpers against public vectors: Wycheproof ECDH, ECDSA (r‖s),
-// AES-GCM, HKDF and HMAC files read whole, and RFC 6979's P-256/SHA-256
-// nonces and signatures.
+// AES-GCM (on each engine), HKDF and HMAC files read whole, and RFC 6979's
+// P-256/SHA-256 nonces and signatures.
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "crypto/aes_gcm.hpp"
+#include "crypto/bulk_gcm.hpp"
 #include "crypto/hkdf.hpp"
 #include "crypto/hmac.hpp"
 #include "crypto/p256.hpp"
@@ -87,7 +89,10 @@ TEST(Wycheproof, EcdsaP256Sha256RejectsEveryInvalidSignature) {
   EXPECT_GT(checked, 200);
 }
 
-TEST(Wycheproof, AesGcm256With96BitNoncesAnd128BitTags) {
+// Every AES-256-GCM vector with a 96-bit nonce and a 128-bit tag through
+// one cipher made by `make(key)`.
+template <class Make>
+void check_aes_gcm(Make&& make) {
   int checked = 0;
   const json file = wycheproof("aes_gcm_test.json");
   for (const auto& group : file["testGroups"]) {
@@ -96,17 +101,17 @@ TEST(Wycheproof, AesGcm256With96BitNoncesAnd128BitTags) {
       SCOPED_TRACE(t["tcId"].get<int>());
       const std::string key = unhex(t["key"]), iv = unhex(t["iv"]), aad = unhex(t["aad"]), msg = unhex(t["msg"]);
       const std::string ct = unhex(t["ct"]), tag = unhex(t["tag"]);
-      AesGcm gcm{Secret(key)};
+      auto gcm = make(Secret(key));
       const auto* nonce = reinterpret_cast<const unsigned char*>(iv.data());
       std::string plain(ct.size(), '\0');
-      const bool opened = gcm.open(nonce, aad, {ct}, reinterpret_cast<unsigned char*>(plain.data()),
-                                   reinterpret_cast<const unsigned char*>(tag.data()));
+      const bool opened = gcm->open(nonce, aad, {ct}, reinterpret_cast<unsigned char*>(plain.data()),
+                                    reinterpret_cast<const unsigned char*>(tag.data()));
       if (t["result"] == "valid") {
         ASSERT_TRUE(opened);
         EXPECT_EQ(plain, msg);
         std::string sealed(msg.size(), '\0');
         unsigned char made_tag[kGcmTag];
-        ASSERT_TRUE(gcm.seal(nonce, aad, {msg}, reinterpret_cast<unsigned char*>(sealed.data()), made_tag));
+        ASSERT_TRUE(gcm->seal(nonce, aad, {msg}, reinterpret_cast<unsigned char*>(sealed.data()), made_tag));
         EXPECT_EQ(sealed, ct);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(made_tag), kGcmTag), tag);
       } else {
@@ -117,6 +122,23 @@ TEST(Wycheproof, AesGcm256With96BitNoncesAnd128BitTags) {
     }
   }
   EXPECT_GT(checked, 30);
+}
+
+TEST(Wycheproof, AesGcm256With96BitNoncesAnd128BitTags) {
+  check_aes_gcm([](const Secret& key) { return std::make_unique<AesGcm>(key); });
+}
+
+TEST(Wycheproof, BulkGcmOnOpenSsl) {
+  check_aes_gcm([](const Secret& key) { return std::make_unique<BulkGcm>(key, BulkGcm::Engine::openssl); });
+}
+
+TEST(Wycheproof, BulkGcmOnIpsecMb) {
+  if (!IpsecGcm::available()) GTEST_SKIP() << "this CPU lacks AVX-512 with VAES and VPCLMULQDQ";
+  check_aes_gcm([](const Secret& key) {
+    auto gcm = std::make_unique<BulkGcm>(key);
+    EXPECT_TRUE(gcm->accelerated());
+    return gcm;
+  });
 }
 
 TEST(Wycheproof, HkdfSha256) {

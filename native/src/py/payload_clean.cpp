@@ -1,6 +1,6 @@
 // The payload walk. Only hashing a non-text key can run the caller's code,
-// so a dict's entry is held wherever that can happen, and containers are
-// copied first and cleaned in the copy, which no other code can reach.
+// so containers are copied first and cleaned in the copy, which no other
+// code can reach, and an entry read from the caller's own dict is held.
 #include "py/payload_clean.hpp"
 
 #include <utility>
@@ -12,9 +12,26 @@
 namespace vn::py {
 namespace {
 
-Ref walk(PyObject* value, int depth, const char* param, std::size_t& removed);
+Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed);
+Ref walk_list(PyObject* seq, int depth, const char* param, std::size_t& removed);
 
-constexpr unsigned long kContainer = Py_TPFLAGS_DICT_SUBCLASS | Py_TPFLAGS_LIST_SUBCLASS | Py_TPFLAGS_TUPLE_SUBCLASS;
+enum class Kind { text, dict, sequence, other };
+
+// What the walk does with a value. The exact types a decoded payload holds
+// are told by their address, which takes no call into the interpreter; the
+// type's flags answer for subclasses and everything else.
+Kind kind(PyObject* v) noexcept {
+  PyTypeObject* type = Py_TYPE(v);
+  if (type == &PyUnicode_Type) return Kind::text;
+  if (type == &PyDict_Type) return Kind::dict;
+  if (type == &PyList_Type) return Kind::sequence;
+  if (type == &PyLong_Type || type == &PyFloat_Type || type == &PyBool_Type || v == Py_None) return Kind::other;
+  const unsigned long flags = PyType_GetFlags(type);
+  if (flags & Py_TPFLAGS_UNICODE_SUBCLASS) return Kind::text;
+  if (flags & Py_TPFLAGS_DICT_SUBCLASS) return Kind::dict;
+  if (flags & (Py_TPFLAGS_LIST_SUBCLASS | Py_TPFLAGS_TUPLE_SUBCLASS)) return Kind::sequence;
+  return Kind::other;
+}
 
 // The cleaned str, or nothing when it has no invisible character: most
 // strings have none, and an unchanged one needs no reference of its own.
@@ -32,61 +49,73 @@ Ref changed_str(PyObject* s, const char* param, std::size_t& removed) {
 
 // The cleaned value, or nothing when it is the value itself (a clean str or
 // a scalar). Containers always come back new.
-// `flags` are those of the value's type, read once by the caller.
-Ref changed(PyObject* value, unsigned long flags, int depth, const char* param, std::size_t& removed) {
+Ref changed(PyObject* value, int depth, const char* param, std::size_t& removed) {
   // The limit counts for every value, a scalar too.
   if (depth > ingress::kMaxDepth) throw ValueError(ingress::kTooDeep);
-  if (flags & Py_TPFLAGS_UNICODE_SUBCLASS) return changed_str(value, param, removed);
-  if (flags & kContainer) return walk(value, depth, param, removed);
+  switch (kind(value)) {
+    case Kind::text: return changed_str(value, param, removed);
+    case Kind::dict: return walk_dict(value, depth, param, removed);
+    case Kind::sequence: return walk_list(value, depth, param, removed);
+    case Kind::other: break;
+  }
   return Ref();
 }
 
-// A new dict in the original's order. Starting from a copy spares building
-// the table: values are replaced under their keys, which changes neither
-// the keys nor their order. A key that cleaning changes turns the copy into
-// a dict built entry by entry, starting with the entries cleaned so far.
-Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
-  // Subclasses are read through the dict itself, never their own methods.
-  const bool exact = PyDict_CheckExact(d);
-  Ref out(check(exact ? PyDict_Copy(d) : PyDict_New()));
-  bool in_copy = exact;
-  Py_ssize_t entries_done = 0;  // in the copy, cleaned values under unchanged keys
-  Py_ssize_t pos = 0;
+// Entry by entry into `out`, from the entry after `pos` of `source` on:
+// for dict subclasses, and for a copy once cleaning changes a key. Walking a
+// container or storing an entry can run the caller's code (hashing a key),
+// which could drop the entry from `source`, so each entry is held first.
+void add_entries(PyObject* source, Py_ssize_t pos, PyObject* out, int depth, const char* param,
+                 std::size_t& removed) {
   PyObject* key = nullptr;
   PyObject* value = nullptr;
-  while (PyDict_Next(d, &pos, &key, &value)) {
-    // Only text keys are cleaned: a tuple key must stay hashable. Cleaning
-    // text runs no Python code, so the borrowed entry is still alive here.
-    const bool text_key = (PyType_GetFlags(Py_TYPE(key)) & Py_TPFLAGS_UNICODE_SUBCLASS) != 0;
-    Ref clean_key = text_key ? changed_str(key, param, removed) : Ref();
-    // Rebuilding and walking a container can run the caller's code (hashing
-    // a key), which could drop the entry from `d`: hold it from here on.
-    const unsigned long value_flags = PyType_GetFlags(Py_TYPE(value));
-    const bool container = (value_flags & kContainer) != 0;
-    const bool rebuild = in_copy && clean_key;
-    Ref held_key;
-    Ref held_value;
-    if (container || rebuild) {
-      held_key = Ref::borrow(key);
-      held_value = Ref::borrow(value);
-    }
-    if (rebuild) {
-      Ref built(check(PyDict_New()));
-      Py_ssize_t copy_pos = 0;
-      PyObject* k = nullptr;
-      PyObject* v = nullptr;
-      for (Py_ssize_t i = 0; i < entries_done && PyDict_Next(out.get(), &copy_pos, &k, &v); ++i)
-        check(PyDict_SetItem(built.get(), k, v));
-      out = std::move(built);
-      in_copy = false;
-    }
-    Ref clean_value = changed(value, value_flags, depth + 1, param, removed);
-    // PyDict_SetItem takes its own references before hashing the key.
-    if (!in_copy || clean_value)
-      check(PyDict_SetItem(out.get(), clean_key ? clean_key.get() : key, clean_value ? clean_value.get() : value));
-    ++entries_done;
+  while (PyDict_Next(source, &pos, &key, &value)) {
+    const Ref held_key = Ref::borrow(key);
+    const Ref held_value = Ref::borrow(value);
+    const Ref clean_key = kind(key) == Kind::text ? changed_str(key, param, removed) : Ref();
+    const Ref clean_value = changed(value, depth + 1, param, removed);
+    check(PyDict_SetItem(out, clean_key ? clean_key.get() : key, clean_value ? clean_value.get() : value));
   }
-  return out;
+}
+
+// A new dict in the original's order. A plain dict starts from a copy,
+// which spares building the table: the copy is ours alone, so its entries
+// stay alive while they are read, and a value replaced under its own key
+// changes neither the keys nor their order. Only text keys are cleaned (a
+// tuple key must stay hashable); a key that cleaning changes turns the copy
+// into a dict built entry by entry, starting with the entries done so far.
+Ref walk_dict(PyObject* d, int depth, const char* param, std::size_t& removed) {
+  if (!PyDict_CheckExact(d)) {
+    // Subclasses are read through the dict itself, never their own methods.
+    Ref out(check(PyDict_New()));
+    add_entries(d, 0, out.get(), depth, param, removed);
+    return out;
+  }
+  Ref copy(check(PyDict_Copy(d)));
+  Py_ssize_t pos = 0;
+  Py_ssize_t done = 0;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  while (PyDict_Next(copy.get(), &pos, &key, &value)) {
+    if (kind(key) == Kind::text) {
+      if (Ref clean_key = changed_str(key, param, removed)) {
+        Ref built(check(PyDict_New()));
+        Py_ssize_t copy_pos = 0;
+        PyObject* k = nullptr;
+        PyObject* v = nullptr;
+        for (Py_ssize_t i = 0; i < done && PyDict_Next(copy.get(), &copy_pos, &k, &v); ++i)
+          check(PyDict_SetItem(built.get(), k, v));
+        const Ref clean_value = changed(value, depth + 1, param, removed);
+        check(PyDict_SetItem(built.get(), clean_key.get(), clean_value ? clean_value.get() : value));
+        add_entries(copy.get(), pos, built.get(), depth, param, removed);
+        return built;
+      }
+    }
+    if (const Ref clean_value = changed(value, depth + 1, param, removed))
+      check(PyDict_SetItem(copy.get(), key, clean_value.get()));
+    ++done;
+  }
+  return copy;
 }
 
 // A new list of the items (a tuple's too), then each item replaced where
@@ -104,21 +133,10 @@ Ref walk_list(PyObject* seq, int depth, const char* param, std::size_t& removed)
   const Py_ssize_t n = PyList_Size(out.get());
   for (Py_ssize_t i = 0; i < n; ++i) {
     PyObject* item = PyList_GetItem(out.get(), i);
-    Ref clean = changed(item, PyType_GetFlags(Py_TYPE(item)), depth + 1, param, removed);
+    Ref clean = changed(item, depth + 1, param, removed);
     if (clean) check(PyList_SetItem(out.get(), i, clean.release()));
   }
   return out;
-}
-
-// A container walked into a new one, or a str or scalar cleaned.
-Ref walk(PyObject* value, int depth, const char* param, std::size_t& removed) {
-  if (depth > ingress::kMaxDepth) throw ValueError(ingress::kTooDeep);
-  // One look at the type's flags answers all four checks.
-  const unsigned long flags = PyType_GetFlags(Py_TYPE(value));
-  if (flags & Py_TPFLAGS_DICT_SUBCLASS) return walk_dict(value, depth, param, removed);
-  if (flags & (Py_TPFLAGS_LIST_SUBCLASS | Py_TPFLAGS_TUPLE_SUBCLASS)) return walk_list(value, depth, param, removed);
-  Ref clean = changed(value, flags, depth, param, removed);
-  return clean ? std::move(clean) : Ref::borrow(value);
 }
 
 }  // namespace
@@ -143,7 +161,8 @@ Ref clean_payload(PyObject* payload, const char* param, std::size_t& removed) {
       if (was_enabled) PyGC_Enable();
     }
   } paused;
-  return walk(payload, 0, param, removed);
+  Ref clean = changed(payload, 0, param, removed);
+  return clean ? std::move(clean) : Ref::borrow(payload);
 }
 
 }  // namespace vn::py
