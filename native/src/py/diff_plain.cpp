@@ -46,19 +46,22 @@ void PlainRows::read_next_id() {
   if (!Py_IS_TYPE(row, &PyDict_Type) && !PyDict_Check(row)) throw NotPlain{};
   // Menus list the identity first: when the first key is the key, a lookup
   // would find that entry without comparing any other key.
-  RowHead head;
-  const bool any = PyDict_Next(row, &head.next, &head.key, &head.value);
-  if (any && head.key != seen_key_ && PyUnicode_CheckExact(head.key) && PyUnicode_Compare(head.key, key_) == 0)
-    seen_key_ = head.key;
+  // Read into separate words: one wide copy of what the call stored word
+  // by word would wait for the stores to complete.
+  Py_ssize_t next = 0;
+  PyObject *first_key = nullptr, *first_value = nullptr;
+  const bool any = PyDict_Next(row, &next, &first_key, &first_value);
+  heads_->push_back({first_key, first_value, next});
+  if (any && first_key != seen_key_ && PyUnicode_CheckExact(first_key) && PyUnicode_Compare(first_key, key_) == 0)
+    seen_key_ = first_key;
   PyObject* id = nullptr;
-  if (any && head.key == seen_key_) {
-    id = head.value;
+  if (any && first_key == seen_key_) {
+    id = first_value;
   } else {
     check_row(row);
     id = lookup(row, key_);
     if (!id) id = lookup(row, name_);
   }
-  heads_->push_back(head);
   if (!id) {
     positional_ids_.push_back("#" + std::to_string(i));
     ids_->push_back({positional_ids_.back(), diff::id_hash(positional_ids_.back())});
