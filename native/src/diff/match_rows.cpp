@@ -20,10 +20,10 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // row, in an open-addressing table of small slots.
 class FirstRows {
  public:
-  // At most `expected` identities: a load of two thirds at worst.
-  FirstRows(std::span<const Id> before) : before_(before) {
+  // A load of a half at worst: linear probing slows down fast above that.
+  explicit FirstRows(std::span<const Id> before) : before_(before) {
     std::size_t capacity = 16;
-    while (capacity < before.size() + before.size() / 2) capacity *= 2;
+    while (capacity < 2 * before.size()) capacity *= 2;
     slots_->assign(capacity, Slot{});
   }
 
