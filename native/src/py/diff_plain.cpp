@@ -45,9 +45,9 @@ void PlainRows::read_next_id() {
   PyObject* row = (*objects_)[i];
   if (!Py_IS_TYPE(row, &PyDict_Type) && !PyDict_Check(row)) throw NotPlain{};
   // Menus list the identity first: when the first key is the key, a lookup
-  // would find that entry without comparing any other key.
-  // Read into separate words: one wide copy of what the call stored word
-  // by word would wait for the stores to complete.
+  // would find that entry without comparing any other key. The item goes
+  // into separate words: one wide copy of what the call stored word by word
+  // would wait for those stores to complete.
   Py_ssize_t next = 0;
   PyObject *first_key = nullptr, *first_value = nullptr;
   const bool any = PyDict_Next(row, &next, &first_key, &first_value);
