@@ -1,6 +1,8 @@
 """Configuration diff: added, removed, changed and moved rows, in position order."""
 from __future__ import annotations
 
+import json
+
 import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
@@ -296,9 +298,12 @@ def edited(rows, steps):
 
 
 @settings(max_examples=300, deadline=None)
-@given(before=plain_rows, steps=edits, ordered=st.booleans(), ignore=st.sampled_from([(), ("x",), ("y", "name")]))
-def test_agrees_with_the_rules_written_out(before, steps, ordered, ignore):
+@given(before=plain_rows, steps=edits, ordered=st.booleans(), ignore=st.sampled_from([(), ("x",), ("y", "name")]),
+       parsed=st.booleans())
+def test_agrees_with_the_rules_written_out(before, steps, ordered, ignore, parsed):
     after = edited(before, steps)
+    if parsed:  # read apart, as from the device: no object shared with the first reading
+        after = json.loads(json.dumps(after))
     assert vn.config_diff(before, after, ordered, ignore=ignore) == reference_diff(before, after, ordered, ignore=ignore)
 
 

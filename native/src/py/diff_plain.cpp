@@ -124,9 +124,7 @@ bool same_plain_rows(PyObject* a, const RowHead& head_a, PyObject* b, const RowH
   PyObject *key_a = head_a.key, *value_a = head_a.value, *key_b = head_b.key, *value_b = head_b.value;
   bool same = true;
   for (std::size_t field = 0; key_a && key_b; ++field) {
-    if (key_a == key_b) {
-      checks.key(key_a, field);
-    } else if (plain_text(key_a) != plain_text(key_b)) {
+    if (!checks.same_keys(key_a, key_b, field)) {
       check_row(a);
       check_row(b);
       return same_by_lookup(a, b);

@@ -35,11 +35,16 @@ inline std::string_view plain_value(PyObject* o) { return o == Py_None ? std::st
 // rows are read in place, so an object seen stays the one read.
 class TextChecks {
  public:
-  void key(PyObject* key, std::size_t position) {
-    PyObject*& seen = keys_[position % kKeys];
-    if (seen == key) return;
-    plain_text(key);
-    seen = key;
+  // Whether two keys at one field position have the same text. Readings
+  // parsed apart hold one key object per name each, so a pair found equal
+  // there is remembered as a pair.
+  bool same_keys(PyObject* a, PyObject* b, std::size_t position) {
+    KeyPair& seen = keys_[position % kKeys];
+    if (seen.a == a && seen.b == b) return true;
+    if (a != b && plain_text(a) != plain_text(b)) return false;
+    if (a == b) plain_text(a);
+    seen = {a, b};
+    return true;
   }
   void value(PyObject* value) {
     if (value == Py_None) return;
@@ -69,7 +74,11 @@ class TextChecks {
     PyObject* object = nullptr;
     diff::Id id{};
   };
-  PyObject* keys_[kKeys] = {};
+  struct KeyPair {
+    PyObject* a = nullptr;
+    PyObject* b = nullptr;
+  };
+  KeyPair keys_[kKeys];
   PyObject* values_[kValues] = {};
   KnownId ids_[kIds];
 };
