@@ -36,7 +36,7 @@ class Scratch {
 
  private:
   static constexpr std::size_t kKeptCount = 4;  // per element type
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 19;  // a menu of some 20,000 rows
 
   static std::vector<std::vector<T>>& spares() {
     thread_local std::vector<std::vector<T>> spare;
