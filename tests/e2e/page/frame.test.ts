@@ -1,10 +1,11 @@
 // The frame in Chromium against a real platform with the demo world: side bar, header and
 // status bar figures, the palette's keys, the router, the simple experience, notifications
-// of new cases and the theme across a reload. Every test fails on a policy violation.
+// of new cases, favourites by keyboard, the folded side bar and the theme across a reload.
+// Every test fails on a policy violation; the side bar's states also pass axe-core.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
-import { openBrowser, PASSWORD, startPlatform, type Browser, type Platform } from "./harness";
+import { expectAccessible, openBrowser, PASSWORD, startPlatform, type Browser, type Platform } from "./harness";
 
 type Session = Browser;
 const PYTHON = join(resolve(__dirname, "../../.."), ".venv/bin/python");
@@ -173,6 +174,29 @@ describe("the frame", () => {
       ["New case · Link and circuit watch", "Midrand PoP: Midrand PoP lost power"],
     ]);
     sql("DELETE FROM cases WHERE id = ?", "e2e-new-case");
+  }, 60_000);
+
+  it("reaches an item's star by keyboard, and folds to a rail whose button says how to open it", async () => {
+    const s = await open();
+    const { page } = s;
+    const bar = nav(s);
+    await bar.getByRole("link", { name: "Pulse", exact: true }).focus();
+    await page.keyboard.press("Tab");
+    const star = page.locator(":focus");
+    expect(await star.getAttribute("aria-label")).toBe("Add to favourites");
+    expect(await star.evaluate((el) => getComputedStyle(el).opacity)).toBe("1");
+    await expectAccessible(page);
+    await page.keyboard.press("Enter");
+    await bar.getByRole("region", { name: "Favourites" }).getByRole("link", { name: "Pulse" }).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vostrelane.pinned"))).toBe(JSON.stringify(["#/pulse"]));
+
+    await page.keyboard.press("Control+b");
+    const unfold = bar.getByRole("button", { name: "Open the side bar" });
+    expect(await unfold.textContent()).toBe("» Open the side bar");
+    expect(await unfold.isVisible()).toBe(true);
+    await expectAccessible(page);
+    await unfold.click();
+    await bar.getByRole("button", { name: "Fold the side bar" }).waitFor();
   }, 60_000);
 
   it("keeps the theme across a reload", async () => {

@@ -1,11 +1,13 @@
 // A newcomer on a fresh server: the first account, signing out and in, a
-// wrong password, the workspace choice, and a session that ends on a 401.
+// wrong password, the workspace choice, a session that ends on a 401, and
+// slow answers that arrive after their form went away.
+import type { Page, Route } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PASSWORD, pageToken, useStage } from "./harness";
+import { PASSWORD, expectAccessible, pageToken, useStage } from "./harness";
 
 const stage = useStage();
 
-async function signInWithPassword(email: string, password = PASSWORD) {
+async function typeCredentials(email: string, password: string) {
   const { page } = stage.browser;
   await page.getByRole("heading", { name: "Welcome back" }).waitFor();
   if (await page.getByRole("button", { name: "Sign in with a password instead" }).isVisible()) {
@@ -13,6 +15,11 @@ async function signInWithPassword(email: string, password = PASSWORD) {
   }
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Password").fill(password);
+}
+
+async function signInWithPassword(email: string, password = PASSWORD) {
+  const { page } = stage.browser;
+  await typeCredentials(email, password);
   await page.getByRole("button", { name: "Sign in", exact: true }).click();
 }
 
@@ -33,6 +40,7 @@ describe("signing in with a password", () => {
     expect(await create.isDisabled()).toBe(true);
     await page.getByText("15 characters or more: a few unrelated words are easiest to remember.").waitFor();
     await page.getByLabel("Password").fill(PASSWORD);
+    await expectAccessible(page);
     await create.click();
     await page.getByRole("heading", { name: "Thandi Mokoena" }).waitFor();
     expect(await page.locator("[data-field=workspace]").textContent()).toBe("Vostrelane");
@@ -111,5 +119,74 @@ describe("confirming it is you", () => {
     await dialog.getByRole("button", { name: "Confirm" }).click();
     await dialog.waitFor({ state: "detached" });
     await expect.poll(() => otherRow.count()).toBe(before - 1);
+  });
+});
+
+/** Holds the platform's answers to a route until released; the request itself reaches the platform at once. */
+async function holdAnswers(page: Page, path: string) {
+  let release!: () => void;
+  const released = new Promise<void>((done) => (release = done));
+  let arrived!: () => void;
+  const asked = new Promise<void>((done) => (arrived = done));
+  const handled: Promise<void>[] = [];
+  const hold = async (route: Route) => {
+    arrived();
+    const answer = await route.fetch();
+    await released;
+    await route.fulfill({ response: answer }).catch(() => undefined); // the page may have cancelled it
+  };
+  await page.route(`**/api${path}`, (route) => void handled.push(hold(route)));
+  return {
+    asked,
+    release: async () => {
+      release();
+      await Promise.all(handled);
+      await page.unroute(`**/api${path}`);
+    },
+  };
+}
+
+describe("a slow answer after its form went away", () => {
+  it("does not sign in once the person went to recover their way in", async () => {
+    const { page } = stage.browser;
+    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByRole("heading", { name: "Welcome back" }).waitFor();
+    const slow = await holdAnswers(page, "/auth/sign-in");
+    await typeCredentials("thandi@isp.example", PASSWORD);
+    await page.getByRole("button", { name: "Sign in", exact: true }).click();
+    await slow.asked;
+    const cancelled = page.waitForEvent("requestfailed", (r) => r.url().endsWith("/api/auth/sign-in"));
+    await page.getByRole("button", { name: "Lost your way in?" }).click();
+    await cancelled;
+    await slow.release();
+    await page.getByText("This step is not available in this version of the console.").waitFor();
+    expect(await page.evaluate(() => sessionStorage.getItem("vostrelane.session"))).toBeNull();
+    await expectAccessible(page);
+    await page.getByRole("button", { name: "Back" }).click();
+    await page.getByRole("heading", { name: "Welcome back" }).waitFor();
+  });
+
+  it("does not carry a refusal into the create form", async () => {
+    const { page } = stage.browser;
+    // This server lets people make their own accounts, so the form offers both.
+    await page.route("**/api/auth/config", async (route) => {
+      const answer = await route.fetch();
+      await route.fulfill({ response: answer, json: { ...(await answer.json()), signup: true } });
+    });
+    await page.reload();
+    await page.getByRole("tab", { name: "Create account" }).waitFor();
+    const slow = await holdAnswers(page, "/auth/sign-in");
+    await typeCredentials("thandi@isp.example", "not the right password");
+    await page.getByRole("button", { name: "Sign in", exact: true }).click();
+    await slow.asked;
+    const cancelled = page.waitForEvent("requestfailed", (r) => r.url().endsWith("/api/auth/sign-in"));
+    await page.getByRole("tab", { name: "Create account" }).click();
+    await cancelled;
+    await slow.release();
+    await page.getByRole("heading", { name: "Create your account" }).waitFor();
+    expect(await page.getByRole("alert").count()).toBe(0);
+    expect(await page.getByLabel("Password").inputValue()).toBe("not the right password");
+    await expectAccessible(page);
+    await page.unroute("**/api/auth/config");
   });
 });

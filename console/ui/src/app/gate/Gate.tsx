@@ -5,6 +5,7 @@ import { isAbort } from "../../shared/api/ApiError";
 import { api } from "../../shared/api/client";
 import { dropAccount, loadAccount } from "../../shared/session/accountStore";
 import { isLocal, setLocalAddress } from "../../shared/session/server";
+import { signOut } from "../../shared/session/signOut";
 import { useAccount, useSession } from "../../shared/session/useStores";
 import type { AuthConfig } from "../../shared/types/session";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
@@ -26,6 +27,7 @@ export function Gate({ screens }: { screens: GateScreens }) {
   const [config, setConfig] = useState<AuthConfig | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const [accountFailure, setAccountFailure] = useState<unknown>(null);
+  const [accountTry, setAccountTry] = useState(0);
   const [serverDialog, setServerDialog] = useState(false);
   const [aside, setAside] = useState<Aside>(null);
   const signedIn = session !== null;
@@ -97,7 +99,7 @@ export function Gate({ screens }: { screens: GateScreens }) {
       if (!controller.signal.aborted && !isAbort(error)) setAccountFailure(error);
     });
     return () => controller.abort();
-  }, [complete, session?.token, run]);
+  }, [complete, session?.token, run, accountTry]);
 
   const again = useCallback(() => {
     setConfig(null);
@@ -142,7 +144,22 @@ export function Gate({ screens }: { screens: GateScreens }) {
   } else if (session && config.required && !account) {
     screen = (
       <main className="gate-screen">
-        {accountFailure ? <ErrorNotice error={accountFailure} onRetry={() => setRun((n) => n + 1)} /> : <Spinner label="Signing in" />}
+        {accountFailure ? (
+          // Whatever the refusal, the person can ask again or leave: the kept session would bring it back.
+          <div className="gate-card">
+            <ErrorNotice error={accountFailure} />
+            <div className="gate-actions">
+              <button type="button" className="primary" onClick={() => setAccountTry((n) => n + 1)}>
+                Try again
+              </button>
+              <button type="button" onClick={() => void signOut()}>
+                Sign out
+              </button>
+            </div>
+          </div>
+        ) : (
+          <Spinner label="Signing in" />
+        )}
       </main>
     );
   } else if (account?.mfa?.required && !account.mfa.enrolled) {

@@ -15,13 +15,22 @@ export function ServerDialog({ open, onClose, onDone }: { open: boolean; onClose
   const normalised = useMemo(() => normaliseAddress(typed), [typed]);
   const chosen = chosenServer();
 
+  const stopProbe = () => {
+    testRun.current?.abort();
+    testRun.current = null;
+    setTesting(false);
+  };
+
   useEffect(() => {
     if (open) {
       setTyped(chosenServer() ?? "");
       setProbe(null);
     }
-    return () => testRun.current?.abort();
+    return stopProbe;
   }, [open]);
+
+  // A probe answers for the address it was made for: another address cancels it.
+  useEffect(() => stopProbe, [normalised.address]);
 
   const test = async () => {
     if (!normalised.address) return;
@@ -34,9 +43,13 @@ export function ServerDialog({ open, onClose, onDone }: { open: boolean; onClose
       const result = await probeHealth(address, controller.signal);
       if (!controller.signal.aborted) setProbe({ ...result, address });
     } catch {
-      // cancelled: the dialog closed or another test began
+      // cancelled: the dialog closed, the address changed or another test began
     } finally {
-      if (!controller.signal.aborted) setTesting(false);
+      // Only the newest probe owns the button; whoever cancelled an older one reset it.
+      if (testRun.current === controller) {
+        testRun.current = null;
+        setTesting(false);
+      }
     }
   };
 

@@ -7,7 +7,7 @@ import { PasskeyError, canUsePasskeys, createPasskey, passkeyLabel, assertPasske
 import { isLocal, serverAddress, surface } from "../../shared/session/server";
 import { rememberedOrganisation, setSession } from "../../shared/session/sessionStore";
 import { useSignOutReason } from "../../shared/session/useStores";
-import type { AuthConfig, Workspace } from "../../shared/types/session";
+import type { AuthConfig, Session, Workspace } from "../../shared/types/session";
 import { canSubmit, formShape, formatSetupCode, type Mode } from "./signInRules";
 import { Field } from "./Field";
 import { WorkspaceChoice } from "./WorkspaceChoice";
@@ -50,6 +50,7 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
   const [busy, setBusy] = useState(false);
   const [workspaces, setWorkspaces] = useState<Workspace[] | null>(null);
   const conditional = useRef<AbortController | null>(null);
+  const pending = useRef<AbortController | null>(null);
 
   const passkeysOffered = config.methods.includes("passkey") && canUsePasskeys();
   const passkeys = passkeysOffered && !passkeysOff;
@@ -80,26 +81,48 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
     };
   }, [passkeysOffered, mode]);
 
-  const run = async (work: () => Promise<void>, onError?: (error: unknown) => void) => {
+  // What the form sent belongs to the form as it was: leaving it, or switching
+  // between signing in and creating, cancels it, and a late answer changes nothing.
+  const cancelPending = () => {
+    pending.current?.abort();
+    pending.current = null;
+    setBusy(false);
+  };
+  useEffect(() => () => pending.current?.abort(), []);
+
+  const run = async (work: (signal: AbortSignal) => Promise<void>, onError?: (error: unknown) => void) => {
+    pending.current?.abort();
+    const controller = new AbortController();
+    pending.current = controller;
+    const { signal } = controller;
     setBusy(true);
     setError(null);
     try {
-      await work();
+      await work(signal);
     } catch (failure) {
-      if (isAbort(failure)) return;
+      if (signal.aborted || isAbort(failure)) return;
       if (onError) onError(failure);
       else setError(message(failure));
     } finally {
-      setBusy(false);
+      if (pending.current === controller) {
+        pending.current = null;
+        setBusy(false);
+      }
     }
+  };
+
+  /** Stores the session unless the form was left or switched meanwhile. */
+  const signedIn = (session: Session, signal: AbortSignal) => {
+    signal.throwIfAborted();
+    setSession(session);
   };
 
   const signInWithPassword = (chosen?: string) =>
     run(
-      async () => {
+      async (signal) => {
         const org = chosen ?? (askOrganisation && organisation.trim() ? organisation.trim() : undefined);
-        const session = await api.signIn({ username: email, password, surface: surface(), ...(org ? { organisation: org } : {}) });
-        setSession(session);
+        const body = { username: email, password, surface: surface(), ...(org ? { organisation: org } : {}) };
+        signedIn(await api.signIn(body, signal), signal);
       },
       (failure) => {
         if (failure instanceof ApiError && failure.code === "choose_workspace") {
@@ -116,10 +139,10 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
     // A waiting background request would hold the authenticator.
     conditional.current?.abort();
     void run(
-      async () => {
-        const { challenge_id, options } = await api.passkeySignInOptions();
-        const credential = await assertPasskey(options);
-        setSession(await api.passkeySignIn({ challenge_id, credential, surface: surface() }));
+      async (signal) => {
+        const { challenge_id, options } = await api.passkeySignInOptions(signal);
+        const credential = await assertPasskey(options, signal);
+        signedIn(await api.passkeySignIn({ challenge_id, credential, surface: surface() }, signal), signal);
       },
       (failure) => {
         if (failure instanceof PasskeyError && failure.quiet) return;
@@ -129,29 +152,28 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
   };
 
   const create = () =>
-    run(async () => {
+    run(async (signal) => {
       let proof: string | undefined;
       if (shape.needsEmailCode) {
         if (!codeSent) {
-          await api.emailStart(email);
+          await api.emailStart(email, signal);
+          signal.throwIfAborted();
           setCodeSent(true);
           return;
         }
-        proof = (await api.emailConfirm(email, code.replace(/\D/g, ""))).proof;
+        proof = (await api.emailConfirm(email, code.replace(/\D/g, ""), signal)).proof;
       }
       const setup = shape.needsSetupCode ? { code: setupCode } : {};
       if (passkeys) {
-        const { challenge_id, options } = await api.passkeySignUpOptions({ person: name.trim(), email });
-        const credential = await createPasskey(options);
-        const session = await api.passkeySignUp({
-          challenge_id, credential, label: passkeyLabel(), surface: surface(), ...setup, ...(proof ? { email_proof: proof } : {}),
-        });
-        setSession(session);
+        const { challenge_id, options } = await api.passkeySignUpOptions({ person: name.trim(), email }, signal);
+        const credential = await createPasskey(options, signal);
+        const body = { challenge_id, credential, label: passkeyLabel(), surface: surface(), ...setup, ...(proof ? { email_proof: proof } : {}) };
+        signedIn(await api.passkeySignUp(body, signal), signal);
         return;
       }
-      if (config.setup) await api.setupServer({ ...setup, email, person: name.trim(), password });
-      else await api.signUp({ email, person: name.trim(), password, ...(proof ? { email_proof: proof } : {}) });
-      setSession(await api.signIn({ username: email, password, surface: surface() }));
+      if (config.setup) await api.setupServer({ ...setup, email, person: name.trim(), password }, signal);
+      else await api.signUp({ email, person: name.trim(), password, ...(proof ? { email_proof: proof } : {}) }, signal);
+      signedIn(await api.signIn({ username: email, password, surface: surface() }, signal), signal);
     });
 
   const submit = (event: FormEvent) => {
@@ -165,7 +187,7 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
     return (
       <main className="gate-screen">
         <div className="gate-card">
-          <WorkspaceChoice workspaces={workspaces} busy={busy} onChoose={(chosen) => void signInWithPassword(chosen)} onBack={() => setWorkspaces(null)} />
+          <WorkspaceChoice workspaces={workspaces} busy={busy} onChoose={(chosen) => void signInWithPassword(chosen)} onBack={() => { cancelPending(); setWorkspaces(null); }} />
           {error && <p className="form-error" role="alert">{error}</p>}
         </div>
       </main>
@@ -194,6 +216,7 @@ export function SignInScreen({ config, onChangeServer, onLostWayIn, onInvited }:
   else submitLabel = passkeys ? "Create with a passkey" : "Create account";
 
   const switchMode = (next: Mode) => {
+    if (next !== mode) cancelPending();
     setMode(next);
     setError(null);
     setCodeSent(false);

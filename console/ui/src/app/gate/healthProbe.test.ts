@@ -1,4 +1,6 @@
+// @vitest-environment node
 // The health probe's verdicts and texts for each kind of answer.
+import { createServer, type Server, type Socket } from "node:net";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { htmlAnswer, jsonAnswer, scriptFetch } from "../../shared/api/testing";
 import { probeHealth } from "./healthProbe";
@@ -19,5 +21,38 @@ describe("health probe", () => {
     await expect(probeHealth("https://ops.example.com")).resolves.toEqual({ ready, text });
     expect(sent[0].url).toBe("https://ops.example.com/api/health");
     expect([...sent[0].headers.keys()]).toEqual([]);
+  });
+});
+
+describe("a listener that never answers", () => {
+  let server: Server | undefined;
+  const held: Socket[] = [];
+  afterEach(async () => {
+    held.forEach((socket) => socket.destroy());
+    await new Promise((done) => server?.close(done));
+  });
+
+  async function silentAddress(): Promise<string> {
+    server = createServer((socket) => void held.push(socket)); // accepts, reads, never writes
+    await new Promise<void>((done) => server!.listen(0, "127.0.0.1", done));
+    const { port } = server.address() as { port: number };
+    return `http://127.0.0.1:${port}`;
+  }
+
+  it("counts as unreachable once the deadline passes", async () => {
+    const address = await silentAddress();
+    await expect(probeHealth(address, undefined, 1_000)).resolves.toEqual({
+      ready: false,
+      text: `No Vostrelane answers at ${address}. Check the address (its administrator has it) and your connection. (no answer within 1 second)`,
+    });
+  });
+
+  it("is cancelled by its caller before the deadline, as a cancellation", async () => {
+    const address = await silentAddress();
+    const controller = new AbortController();
+    const probe = probeHealth(address, controller.signal, 5_000);
+    await vi.waitFor(() => expect(held).toHaveLength(1));
+    controller.abort();
+    await expect(probe).rejects.toMatchObject({ name: "AbortError" });
   });
 });

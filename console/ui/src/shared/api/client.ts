@@ -191,21 +191,22 @@ export const api = {
   // sign-in and accounts
   authConfig: (signal?: AbortSignal) => read<AuthConfig>("/auth/config", signal),
   me: (signal?: AbortSignal) => read<Account>("/auth/me", signal),
-  signIn: (body: { username: string; password: string; organisation?: string; surface: string }) =>
-    create<Session>("/auth/sign-in", body),
-  signUp: (body: { email: string; person: string; password: string; email_proof?: string }) =>
-    createIgnoringAnswer("/auth/sign-up", body),
-  setupServer: (body: { code?: string; email: string; person: string; password: string }) =>
-    createIgnoringAnswer("/auth/setup", body),
-  emailStart: (email: string) => createIgnoringAnswer("/auth/email/start", { email }),
-  emailConfirm: (email: string, code: string) => create<{ proof: string }>("/auth/email/confirm", { email, code }),
-  passkeySignInOptions: () => create<ChallengeOptions>("/auth/passkey/sign-in/options", {}),
-  passkeySignIn: (body: { challenge_id: string; credential: unknown; surface: string }) =>
-    create<Session>("/auth/passkey/sign-in", body),
-  passkeySignUpOptions: (body: { person: string; email: string }) =>
-    create<ChallengeOptions>("/auth/passkey/sign-up/options", body),
-  passkeySignUp: (body: Body & { challenge_id: string; credential: unknown; label: string; surface: string }) =>
-    create<Session>("/auth/passkey/sign-up", body),
+  signIn: (body: { username: string; password: string; organisation?: string; surface: string }, signal?: AbortSignal) =>
+    create<Session>("/auth/sign-in", body, signal),
+  signUp: (body: { email: string; person: string; password: string; email_proof?: string }, signal?: AbortSignal) =>
+    createIgnoringAnswer("/auth/sign-up", body, signal),
+  setupServer: (body: { code?: string; email: string; person: string; password: string }, signal?: AbortSignal) =>
+    createIgnoringAnswer("/auth/setup", body, signal),
+  emailStart: (email: string, signal?: AbortSignal) => createIgnoringAnswer("/auth/email/start", { email }, signal),
+  emailConfirm: (email: string, code: string, signal?: AbortSignal) =>
+    create<{ proof: string }>("/auth/email/confirm", { email, code }, signal),
+  passkeySignInOptions: (signal?: AbortSignal) => create<ChallengeOptions>("/auth/passkey/sign-in/options", {}, signal),
+  passkeySignIn: (body: { challenge_id: string; credential: unknown; surface: string }, signal?: AbortSignal) =>
+    create<Session>("/auth/passkey/sign-in", body, signal),
+  passkeySignUpOptions: (body: { person: string; email: string }, signal?: AbortSignal) =>
+    create<ChallengeOptions>("/auth/passkey/sign-up/options", body, signal),
+  passkeySignUp: (body: Body & { challenge_id: string; credential: unknown; label: string; surface: string }, signal?: AbortSignal) =>
+    create<Session>("/auth/passkey/sign-up", body, signal),
   passkeyAddOptions: () => create<ChallengeOptions>("/auth/passkey/add/options", {}),
   passkeyAdd: (body: { challenge_id: string; credential: unknown; label: string }) =>
     createIgnoringAnswer("/auth/passkey/add", body),

@@ -70,20 +70,24 @@ export function read<T = unknown>(path: string, signal?: AbortSignal): Promise<T
   return jsonRequest<T>(withOperatorQuery(path), { method: "GET", signal });
 }
 
-function send<T>(method: string, path: string, body: unknown, emptyOk: boolean): Promise<T> {
+function send<T>(method: string, path: string, body: unknown, emptyOk: boolean, signal?: AbortSignal): Promise<T> {
   const payload = withOperatorBody(body);
   return jsonRequest<T>(path, {
     method,
     body: payload === undefined ? undefined : JSON.stringify(payload),
     emptyOk,
+    signal,
   });
 }
 
-export const create = <T = unknown>(path: string, body?: unknown) => send<T>("POST", path, body, false);
+/** Writes carry a signal only where the screen that asked may go away first (the gate's sign-in). */
+export const create = <T = unknown>(path: string, body?: unknown, signal?: AbortSignal) =>
+  send<T>("POST", path, body, false, signal);
 export const replace = <T = unknown>(path: string, body?: unknown) => send<T>("PUT", path, body, false);
 
 /** A write whose answer nobody reads: an empty 204 counts as done. */
-export const createIgnoringAnswer = (path: string, body?: unknown) => send<void>("POST", path, body, true);
+export const createIgnoringAnswer = (path: string, body?: unknown, signal?: AbortSignal) =>
+  send<void>("POST", path, body, true, signal);
 
 export function remove<T = unknown>(path: string): Promise<T> {
   return jsonRequest<T>(withOperatorQuery(path), { method: "DELETE", emptyOk: true });

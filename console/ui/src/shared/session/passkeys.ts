@@ -101,10 +101,10 @@ function declined(error: unknown): boolean {
   return error instanceof DOMException && (error.name === "NotAllowedError" || error.name === "AbortError");
 }
 
-export async function createPasskey(options: Json): Promise<Json> {
+export async function createPasskey(options: Json, signal?: AbortSignal): Promise<Json> {
   let credential: Credential | null;
   try {
-    credential = await navigator.credentials.create({ publicKey: creationOptions(options) });
+    credential = await navigator.credentials.create({ publicKey: creationOptions(options), signal });
   } catch (error) {
     if (declined(error)) throw new PasskeyError("Not made: the device did not confirm it.", true);
     throw error;

@@ -1,5 +1,6 @@
-// The bell and its panel: the count, answering a record question with a correction, marking read on close.
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+// The bell and its panel: the count, answering a record question with a correction, marking read on
+// close, and refusals shown where they happened.
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { jsonAnswer, scriptFetch } from "../../../shared/api/testing";
 import { NotificationsPanel } from "./NotificationsPanel";
@@ -52,5 +53,42 @@ describe("NotificationsPanel", () => {
     screen.getByText("Nothing yet. Ask the assistant, e.g. “tell me when Kestrel gives an ETR on this one”.");
     fireEvent.click(screen.getByRole("button", { name: "Notifications" }));
     expect(sent).toHaveLength(0);
+  });
+
+  it("keeps a refused answer, stop or mark-read as it was and shows the platform's message", async () => {
+    const sent = scriptFetch(
+      jsonAnswer(403, { detail: "Only the case's owner may answer this." }),
+      jsonAnswer(500, { detail: "The watch store is locked." }),
+      jsonAnswer(200, { id: "q1", verdict: "yes" }),
+      jsonAnswer(409, { detail: { message: "Someone else read them first.", code: "conflict" } }),
+    );
+    const changed = vi.fn();
+    render(<NotificationsPanel watches={watches} questions={questions} onChanged={changed} />);
+    fireEvent.click(screen.getByRole("button", { name: "Notifications, 2 new" }));
+
+    const question = screen.getByText("Does Fourways Logistics have a gold service level?").closest("li")!;
+    fireEvent.click(within(question).getByRole("button", { name: "Yes, that is right" }));
+    const refusal = await within(question).findByRole("alert");
+    expect(refusal.textContent).toBe("Not allowed" + "Only the case's owner may answer this.");
+    within(question).getByRole("button", { name: "Yes, that is right" });
+
+    const watch = screen.getByText("Tell me when Kestrel gives an ETR").closest("li")!;
+    fireEvent.click(within(watch).getByRole("button", { name: "Stop" }));
+    expect((await within(watch).findByRole("alert")).textContent).toBe("The server could not do this" + "The watch store is locked.");
+    within(watch).getByRole("button", { name: "Stop" });
+    expect(changed).not.toHaveBeenCalled();
+
+    // Answering again clears the old refusal.
+    fireEvent.click(within(question).getByRole("button", { name: "Yes, that is right" }));
+    await waitFor(() => expect(changed).toHaveBeenCalledTimes(1));
+    expect(within(question).queryByRole("alert")).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Notifications, 2 new" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Changed by someone else meanwhile" + "Someone else read them first.");
+    expect(sent.map((s) => s.url.replace(/^.*\/api/, ""))).toEqual([
+      "/org/questions/q1/answer", "/org/watches/w1/stop", "/org/questions/q1/answer", "/org/notifications/read",
+    ]);
+    fireEvent.click(screen.getByRole("button", { name: "Notifications, 2 new" })); // opening again puts it away
+    expect(screen.queryByText("Someone else read them first.")).toBeNull();
   });
 });

@@ -32,7 +32,7 @@ describe("Sidebar", () => {
     expect(cases.textContent).toContain("99+");
     expect(screen.getByTitle("Customers").textContent).toContain("Cu");
     expect(screen.queryByRole("button", { name: "Add to favourites" })).toBeNull();
-    screen.getByRole("button", { name: "Open the side bar" });
+    expect(screen.getByRole("button", { name: "Open the side bar" }).textContent).toBe("» Open the side bar");
   });
 
   it("stars an item", () => {

@@ -58,8 +58,8 @@ export function Sidebar({ groups, route, fragment, badges, folded, pinned, onFol
         ))}
       </div>
       {folded ? (
-        <button type="button" className="frame-fold" title="Open the side bar" aria-label="Open the side bar" onClick={onFold}>
-          »
+        <button type="button" className="frame-fold" onClick={onFold}>
+          <span aria-hidden="true">»</span> Open the side bar
         </button>
       ) : (
         <button type="button" className="frame-fold" onClick={onFold}>
