@@ -43,8 +43,8 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
-// The person's download folder, made if it is missing; their home folder when
-// none is configured.
+// The person's download folder (~/Downloads when the desktop names none),
+// made if it is missing.
 std::filesystem::path download_folder() {
     const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     std::filesystem::path folder = configured ? configured : std::filesystem::path(g_get_home_dir()) / "Downloads";
