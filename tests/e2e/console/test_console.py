@@ -273,10 +273,14 @@ def test_the_delivered_page_starts_the_local_platform(window_manager, console_co
         wait_until(lambda: not port_in_use(8000), 15, "the platform's end on the stop file")
 
 
-def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy):
+def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy, tmp_path: Path):
     dist, env, _ = console_copy
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(name, None)
-    ended = subprocess.run([str(dist / "vostrelane_console")], env=env, capture_output=True, text=True, timeout=60)
+    # A folder and an argument that are not UTF-8 change nothing: the display is what is missing.
+    folder = os.path.join(os.fsencode(tmp_path), b"Jos\xe9")
+    os.mkdir(folder)
+    ended = subprocess.run([os.fsencode(dist / "vostrelane_console"), b"--x=\xff"], env=env, cwd=folder,
+                           capture_output=True, text=True, errors="replace", timeout=60)
     assert ended.returncode != 0
-    assert ended.stderr.startswith("the Vostrelane console failed to start: "), ended.stderr
+    assert ended.stderr == "the Vostrelane console failed to start: cannot open the display\n", ended.stderr
