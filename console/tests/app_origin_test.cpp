@@ -25,5 +25,19 @@ TEST(AppOrigin, AcceptsOnlyTheExactSchemeAndHost) {
     for (const auto& [uri, accepted] : cases) EXPECT_EQ(is_app_origin_uri(uri), accepted) << uri;
 }
 
+TEST(AppBlob, AcceptsOnlyBlobsOfTheAppOrigin) {
+    const std::pair<const char*, bool> cases[] = {
+        {"blob:vostrelane://app/5f0c6a1e-8d7e-4f3a-9b2c-1d2e3f4a5b6c", true},
+        {"blob:vostrelane://app.evil.example/5f0c6a1e", false},
+        {"blob:vostrelane://app", false},
+        {"blob:http://127.0.0.1:8000/5f0c6a1e", false},
+        {"blob:null/5f0c6a1e", false},
+        {"vostrelane://app/index.html", false},
+        {"blob:", false},
+        {"", false},
+    };
+    for (const auto& [uri, accepted] : cases) EXPECT_EQ(is_app_blob_uri(uri), accepted) << uri;
+}
+
 }  // namespace
 }  // namespace vostrelane

@@ -82,5 +82,24 @@ TEST_F(CommandBridgeTest, PagesFromElsewhereReachNothing) {
     EXPECT_EQ(facilities_.restarts, 0);
 }
 
+// Messages name folders from the environment, which may hold any bytes.
+TEST(ReplyJson, TextsThatAreNotUtf8CrossAsValidUtf8) {
+    struct Case {
+        CommandOutcome outcome;
+        nlohmann::json expected;
+    };
+    const Case cases[] = {
+        {CommandOutcome::ok("http://127.0.0.1:8000"), {{"value", "http://127.0.0.1:8000"}}},
+        {CommandOutcome::ok(), {{"value", nullptr}}},
+        {CommandOutcome::fail("Its log is in /home/ana/Jos\xe9/logs."), {{"error", "Its log is in /home/ana/Jos\uFFFD/logs."}}},
+        {CommandOutcome::ok("\xff\xfe"), {{"value", "\uFFFD\uFFFD"}}},
+    };
+    for (const auto& [outcome, expected] : cases) {
+        std::string text;
+        ASSERT_NO_THROW(text = reply_json(outcome));
+        EXPECT_EQ(nlohmann::json::parse(text), expected) << text;
+    }
+}
+
 }  // namespace
 }  // namespace vostrelane

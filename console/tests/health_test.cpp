@@ -1,6 +1,8 @@
 // The health judgement on answers as they arrive, and the probe over real sockets.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "health.hpp"
 #include "test_servers.hpp"
 
@@ -63,6 +65,24 @@ TEST(HealthProbe, NothingListeningIsNotHealthy) {
 TEST(HealthProbe, DrippingPeerCannotHoldTheProbe) {
     CannedServer server("HTTP/1.1 200 OK\r\n\r\n", PeerStyle::drip);
     EXPECT_FALSE(probe_health(server.port(), kQuick));
+}
+
+// A listener on the port may be anyone's: its answer is capped in size and
+// time, and one that runs past the cap is not healthy.
+TEST(HealthProbe, AnswerPastTheSizeCapIsNotHealthy) {
+    const std::string padded = kHealthyAnswer + std::string(kLongestHealthAnswer, ' ');
+    CannedServer server(padded);
+    EXPECT_FALSE(probe_health(server.port(), kQuick));
+    CannedServer just_under(kHealthyAnswer + std::string(kLongestHealthAnswer - kHealthyAnswer.size(), ' '));
+    EXPECT_TRUE(probe_health(just_under.port(), kQuick));
+}
+
+TEST(HealthProbe, EndlessAnswerEndsTheProbeAndIsNotHealthy) {
+    std::future<bool> probed;
+    CannedServer server(kHealthyAnswer, PeerStyle::flood);  // stops flooding when it goes, first
+    probed = std::async(std::launch::async, [&] { return probe_health(server.port(), kQuick); });
+    ASSERT_EQ(probed.wait_for(std::chrono::seconds(3)), std::future_status::ready) << "the probe kept reading";
+    EXPECT_FALSE(probed.get());
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Adoption is allowed only when the listeners behind 127.0.0.1:port are this user's.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "listener_owner.hpp"
 #include "test_servers.hpp"
+
+extern char** environ;
 
 namespace vostrelane {
 namespace {
@@ -33,6 +38,16 @@ TEST_P(ListenerOwnership, JudgesEveryListenerThatCouldAnswer) {
     EXPECT_EQ(listeners_owned_by(GetParam().tcp, GetParam().tcp6, 8000, 1000), GetParam().ours);
 }
 
+// A started platform must hold the listener itself (the rows' inode is 4242).
+TEST(ListenerHolder, OnlyTheHoldersOwnListenerCounts) {
+    const auto tcp = kHeader + row("0100007F:1F40", "0A", 1000);
+    EXPECT_TRUE(listeners_owned_by(tcp, kHeader, 8000, 1000, std::set<unsigned long>{17, 4242}));
+    EXPECT_FALSE(listeners_owned_by(tcp, kHeader, 8000, 1000, std::set<unsigned long>{17}));
+    EXPECT_FALSE(listeners_owned_by(tcp, kHeader, 8000, 1000, std::set<unsigned long>{}));
+    EXPECT_FALSE(listeners_owned_by(tcp, kHeader, 8000, 1001, std::set<unsigned long>{4242}));
+    EXPECT_TRUE(listeners_owned_by(tcp, kHeader, 8000, 1000, std::nullopt)) << "the system does not say";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, ListenerOwnership,
     ::testing::Values(
@@ -50,7 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListenerOwnershipOnThisMachine, OwnListenerIsOurs) {
     testing::CannedServer server(testing::kHealthyAnswer);
     EXPECT_TRUE(loopback_listener_is_ours(server.port()));
+    EXPECT_TRUE(loopback_listener_is_ours(server.port(), ::getpid()));
     EXPECT_FALSE(loopback_listener_is_ours(testing::free_port()));
+
+    // Another process of this same user does not hold it (the listener is close-on-exec).
+    pid_t other = -1;
+    char sleep_name[] = "sleep", seconds[] = "60";
+    char* arguments[] = {sleep_name, seconds, nullptr};
+    ASSERT_EQ(::posix_spawnp(&other, "sleep", nullptr, nullptr, arguments, environ), 0);
+    EXPECT_FALSE(loopback_listener_is_ours(server.port(), other));
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 }  // namespace

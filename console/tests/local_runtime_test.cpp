@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "listener_owner.hpp"
 #include "local_runtime.hpp"
 #include "test_servers.hpp"
 
@@ -50,7 +51,9 @@ protected:
         fs::create_directories(console_);
         setup_.executable_folder = [this] { return console_; };
         setup_.data_folder = [this] { return data_; };
-        setup_.listener_is_ours = [](std::uint16_t) { return true; };
+        setup_.listener_is_ours = [](std::uint16_t port, std::optional<pid_t> holder) {
+            return loopback_listener_is_ours(port, holder);
+        };
         setup_.log_folder = "/logs/of/the/platform";
         setup_.preferred_port = testing::free_port();
         setup_.console_pid = ::getpid();
@@ -196,7 +199,10 @@ class PreferredPortTaken : public LocalRuntimeTest, public ::testing::WithParamI
 
 TEST_P(PreferredPortTaken, PlatformStartsOnAnAssignedPort) {
     install_runtime({{"mode", "ok"}});
-    setup_.listener_is_ours = [ours = GetParam().listener_is_ours](std::uint16_t) { return ours; };
+    // Stands in for the owner of the preferred port; the started platform is judged as it is.
+    setup_.listener_is_ours = [ours = GetParam().listener_is_ours](std::uint16_t port, std::optional<pid_t> holder) {
+        return holder ? loopback_listener_is_ours(port, holder) : ours;
+    };
     CannedServer other(GetParam().answer, testing::PeerStyle::answer_and_close, setup_.preferred_port);
     const auto address = started_address();
     EXPECT_NE(address, address_for(setup_.preferred_port));
@@ -241,6 +247,37 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStart{"killed_by_a_signal", {{"mode", "exit"}, {"kill_signal", 9}, {"start_delay", 0.2}},
                     "Vostrelane stopped while starting (signal 9). Its log is in /logs/of/the/platform."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Usurper {
+    const char* name;
+    bool same_user;
+};
+
+void PrintTo(const Usurper& value, std::ostream* out) { *out << value.name; }
+
+class ChosenPortTaken : public LocalRuntimeTest, public ::testing::WithParamInterface<Usurper> {};
+
+// Another program takes the chosen port before the platform binds it, and the
+// platform ends: its healthy answer must not be handed to the page.
+TEST_P(ChosenPortTaken, AnotherListenerIsNotTakenForThePlatform) {
+    install_runtime({{"mode", "exit"}, {"exit_code", 3}, {"start_delay", 1.0}});
+    if (!GetParam().same_user) setup_.listener_is_ours = [](std::uint16_t, std::optional<pid_t>) { return false; };
+    auto starting = start();
+    for (int i = 0; i < 500 && launches().empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(launches().size(), 1u);
+    const auto port = static_cast<std::uint16_t>(std::stoi(launches()[0]["argv"][4].get<std::string>()));
+    CannedServer usurper(kHealthyAnswer, testing::PeerStyle::answer_and_close, port);
+
+    const auto outcome = starting.get();
+    EXPECT_EQ(outcome.error, std::optional<std::string>(
+                                 "Vostrelane stopped while starting (exit code: 3). Its log is in /logs/of/the/platform."));
+    EXPECT_FALSE(shared_.state.address.has_value());
+    EXPECT_FALSE(shared_.state.child.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Listeners, ChosenPortTaken,
+                         ::testing::Values(Usurper{"of_another_user", false}, Usurper{"of_this_user", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalRuntimeTest, InterpreterThatCannotRunGivesTheSystemsError) {
     install_runtime({{"mode", "ok"}});

@@ -60,6 +60,12 @@ void CannedServer::serve() {
             continue;
         }
         ::send(connection.get(), answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        if (style_ == PeerStyle::flood) {
+            const std::string blanks(64 * 1024, ' ');
+            while (!stopping_ && ::send(connection.get(), blanks.data(), blanks.size(), MSG_NOSIGNAL) > 0) {
+            }
+            continue;
+        }
         if (style_ == PeerStyle::answer_and_hang) {
             while (!stopping_ && !readable(connection.get(), 20)) {
             }

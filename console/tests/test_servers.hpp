@@ -17,6 +17,7 @@ enum class PeerStyle {
     answer_and_close,  // sends the answer, closes
     answer_and_hang,   // sends the answer, keeps the connection open
     drip,              // one byte of the answer at a time, forever
+    flood,             // the answer, then blanks as fast as they go, until the server stops
 };
 
 class CannedServer {

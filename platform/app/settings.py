@@ -2,17 +2,27 @@
 from __future__ import annotations
 
 import os
+import pwd
 from dataclasses import dataclass, field
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 
 
+def _absolute_env(name: str) -> Path | None:
+    """A folder from the environment, counted only when absolute (the XDG rule):
+    the console works the same folder out from another working folder."""
+    value = os.environ.get(name, "")
+    return Path(value) if os.path.isabs(value) else None
+
+
 def _data_dir() -> Path:
-    if explicit := os.environ.get("VOSTRELANE_DATA_DIR"):
-        return Path(explicit)
-    base = os.environ.get("XDG_DATA_HOME") or str(Path.home() / ".local" / "share")
-    return Path(base) / "Vostrelane"
+    if explicit := _absolute_env("VOSTRELANE_DATA_DIR"):
+        return explicit
+    if xdg := _absolute_env("XDG_DATA_HOME"):
+        return xdg / "Vostrelane"
+    home = _absolute_env("HOME") or Path(pwd.getpwuid(os.getuid()).pw_dir)
+    return home / ".local" / "share" / "Vostrelane"
 
 
 def _ui_dir() -> Path:

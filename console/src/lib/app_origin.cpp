@@ -12,4 +12,11 @@ bool is_app_origin_uri(std::string_view uri) {
     return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
+bool is_app_blob_uri(std::string_view uri) {
+    constexpr std::string_view kBlob = "blob:";
+    if (!uri.starts_with(kBlob)) return false;
+    const auto rest = uri.substr(kBlob.size());
+    return is_app_origin_uri(rest) && rest.size() > kAppOrigin.size() && rest[kAppOrigin.size()] == '/';
+}
+
 }  // namespace vostrelane

@@ -8,4 +8,8 @@ namespace vostrelane {
 
 bool is_app_origin_uri(std::string_view uri);
 
+// A blob URL that a page of the app origin made ("blob:vostrelane://app/…"):
+// the page's files saved for the person.
+bool is_app_blob_uri(std::string_view uri);
+
 }  // namespace vostrelane

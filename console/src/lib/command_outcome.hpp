@@ -17,4 +17,8 @@ struct CommandOutcome {
     bool succeeded() const { return !error.has_value(); }
 };
 
+// The reply as it crosses the bridge: {"value": …} or {"error": "…"}. Texts may
+// carry paths with any bytes; what is not UTF-8 is replaced, so this never throws.
+std::string reply_json(const CommandOutcome& outcome);
+
 }  // namespace vostrelane

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "loopback_socket.hpp"
 #include "utf8.hpp"
@@ -57,13 +58,18 @@ bool send_all(int fd, std::string_view data, Clock::time_point deadline) {
     return true;
 }
 
-std::string read_until_closed(int fd, Clock::time_point deadline) {
+// Everything the peer sends before it closes, or nothing when that runs past
+// the size cap; a time-out ends the reading with what arrived so far.
+std::optional<std::string> read_until_closed(int fd, Clock::time_point deadline) {
     std::string answer;
     char buffer[4096];
     for (;;) {
-        if (!wait_for(fd, POLLIN, remaining_ms(deadline))) break;  // time-out ends the reading
+        // The deadline is checked on its own: a peer that always has more to
+        // send keeps the socket readable, and poll never times out then.
+        if (Clock::now() >= deadline || !wait_for(fd, POLLIN, remaining_ms(deadline))) break;
         const auto got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got > 0) {
+            if (answer.size() + static_cast<std::size_t>(got) > kLongestHealthAnswer) return std::nullopt;
             answer.append(buffer, static_cast<std::size_t>(got));
         } else if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
@@ -92,7 +98,8 @@ bool probe_health(std::uint16_t port, ProbeLimits limits) {
     const int connect_ms = std::min(static_cast<int>(limits.connect.count()), remaining_ms(deadline));
     if (!connect_within(socket.get(), port, connect_ms)) return false;
     if (!send_all(socket.get(), health_request(port), deadline)) return false;
-    return is_healthy_answer(read_until_closed(socket.get(), deadline));
+    const auto answer = read_until_closed(socket.get(), deadline);
+    return answer && is_healthy_answer(*answer);
 }
 
 }  // namespace vostrelane

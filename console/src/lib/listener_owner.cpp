@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,14 +37,15 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 }
 
 // Counts the listeners on `port` that could answer loopback, and those not ours.
-void scan(std::string_view table, std::uint16_t port, uid_t uid, int& candidates, int& foreign) {
+void scan(std::string_view table, std::uint16_t port, uid_t uid, const SocketInodes& held, int& candidates,
+          int& foreign) {
     std::size_t begin = table.find('\n');  // the first line names the columns
     while (begin != std::string_view::npos && begin < table.size()) {
         const auto end = table.find('\n', begin + 1);
         const auto line = table.substr(begin + 1, end == std::string_view::npos ? std::string_view::npos : end - begin - 1);
         begin = end;
         const auto fields = fields_of(line);
-        if (fields.size() < 8 || fields[3] != kListenState) continue;
+        if (fields.size() < 10 || fields[3] != kListenState) continue;
         const auto local = fields[1];
         const auto colon = local.find(':');
         if (colon == std::string_view::npos) continue;
@@ -61,7 +63,16 @@ void scan(std::string_view table, std::uint16_t port, uid_t uid, int& candidates
             continue;
         }
         ++candidates;
-        if (owner != uid) ++foreign;
+        if (owner != uid) {
+            ++foreign;
+        } else if (held) {
+            unsigned long inode = 0;
+            const auto inode_text = fields[9];
+            if (std::from_chars(inode_text.data(), inode_text.data() + inode_text.size(), inode).ec != std::errc{} ||
+                !held->contains(inode)) {
+                ++foreign;
+            }
+        }
     }
 }
 
@@ -74,16 +85,36 @@ std::string read_file(const char* path) {
 
 }  // namespace
 
-bool listeners_owned_by(std::string_view proc_net_tcp, std::string_view proc_net_tcp6, std::uint16_t port, uid_t uid) {
+bool listeners_owned_by(std::string_view proc_net_tcp, std::string_view proc_net_tcp6, std::uint16_t port, uid_t uid,
+                        const SocketInodes& holder_sockets) {
     int candidates = 0;
     int foreign = 0;
-    scan(proc_net_tcp, port, uid, candidates, foreign);
-    scan(proc_net_tcp6, port, uid, candidates, foreign);
+    scan(proc_net_tcp, port, uid, holder_sockets, candidates, foreign);
+    scan(proc_net_tcp6, port, uid, holder_sockets, candidates, foreign);
     return candidates > 0 && foreign == 0;
 }
 
-bool loopback_listener_is_ours(std::uint16_t port) {
-    return listeners_owned_by(read_file("/proc/net/tcp"), read_file("/proc/net/tcp6"), port, ::getuid());
+SocketInodes sockets_held_by(pid_t pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator descriptors("/proc/" + std::to_string(pid) + "/fd", error);
+    if (error) return std::nullopt;
+    std::set<unsigned long> inodes;
+    constexpr std::string_view prefix = "socket:[";
+    for (const auto& entry : descriptors) {
+        const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || !target.starts_with(prefix) || !target.ends_with(']')) continue;
+        unsigned long inode = 0;
+        const auto digits = std::string_view(target).substr(prefix.size(), target.size() - prefix.size() - 1);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), inode).ec == std::errc{}) inodes.insert(inode);
+    }
+    return inodes;
+}
+
+bool loopback_listener_is_ours(std::uint16_t port, std::optional<pid_t> holder) {
+    // The holder's descriptors are read first: a listener that appears after
+    // that is not among them and does not count.
+    const SocketInodes held = holder ? sockets_held_by(*holder) : std::nullopt;
+    return listeners_owned_by(read_file("/proc/net/tcp"), read_file("/proc/net/tcp6"), port, ::getuid(), held);
 }
 
 }  // namespace vostrelane

@@ -46,17 +46,20 @@ LaunchRequest platform_launch(const fs::path& interpreter, const fs::path& execu
     };
 }
 
-// Empty when the platform became healthy, else the message for the page.
+// Empty when the platform became healthy, else the message for the page. A
+// healthy answer counts only from the platform's own listener: another program
+// may have taken the port before the platform could, and the platform ended.
 std::optional<std::string> wait_until_ready(ChildProcess& child, std::uint16_t port, const RuntimeSetup& setup) {
     const auto began = Clock::now();
     for (;;) {
         if (Clock::now() - began >= setup.limits.readiness) return too_long_message(setup.log_folder);
-        if (probe_health(port, setup.limits.probe)) return std::nullopt;
+        const bool healthy = probe_health(port, setup.limits.probe) && setup.listener_is_ours(port, child.pid());
         try {
             if (auto ended = child.try_wait()) return stopped_while_starting_message(*ended, setup.log_folder);
         } catch (const std::system_error&) {
             // the question failed: carry on waiting
         }
+        if (healthy) return std::nullopt;
         std::this_thread::sleep_for(setup.limits.readiness_round);
     }
 }
@@ -107,7 +110,9 @@ RuntimeSetup RuntimeSetup::for_this_console() {
     RuntimeSetup setup;
     setup.executable_folder = [] { return vostrelane::executable_folder(); };
     setup.data_folder = [] { return user_data_folder(); };
-    setup.listener_is_ours = [](std::uint16_t port) { return loopback_listener_is_ours(port); };
+    setup.listener_is_ours = [](std::uint16_t port, std::optional<pid_t> holder) {
+        return loopback_listener_is_ours(port, holder);
+    };
     setup.log_folder = platform_log_folder();
     setup.console_pid = ::getpid();
     return setup;
@@ -144,7 +149,7 @@ asio::awaitable<CommandOutcome> local_start(SharedRuntime& shared, const Runtime
     // Only a listener of this same user is adopted: anything else would be
     // handed the person's token. Otherwise the port counts as taken.
     const bool adoptable = co_await runtime.run_blocking(
-        [&] { return probe_health(preferred, setup.limits.probe) && setup.listener_is_ours(preferred); });
+        [&] { return probe_health(preferred, setup.limits.probe) && setup.listener_is_ours(preferred, std::nullopt); });
     if (adoptable) {
         state.address = address_for(preferred);
         state.port = preferred;

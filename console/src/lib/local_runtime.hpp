@@ -47,7 +47,9 @@ struct RuntimeLimits {
 struct RuntimeSetup {
     std::function<std::filesystem::path()> executable_folder;  // throws on failure
     std::function<std::filesystem::path()> data_folder;        // throws on failure
-    std::function<bool(std::uint16_t)> listener_is_ours;       // may a healthy listener be adopted
+    // Is the listener on the port this user's (and, given a process, that
+    // process's own): only then is a healthy answer believed.
+    std::function<bool(std::uint16_t port, std::optional<pid_t> holder)> listener_is_ours;
     std::string log_folder;
     std::uint16_t preferred_port = 8000;
     pid_t console_pid = 0;

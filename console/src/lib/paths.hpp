@@ -18,6 +18,9 @@ std::optional<std::filesystem::path> find_interpreter(const std::filesystem::pat
 // runtime/app beside the executable, whichever interpreter was chosen.
 std::filesystem::path platform_working_folder(const std::filesystem::path& executable_folder);
 
+// Folders from the environment count only when absolute; "~" is $HOME when
+// that is absolute, else the account's home folder.
+
 // $XDG_DATA_HOME/<application id>, else ~/.local/share/<application id>;
 // throws std::runtime_error when neither can be found.
 std::filesystem::path user_data_folder();

@@ -3,11 +3,13 @@
 #include "single_instance.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -66,11 +68,20 @@ bool peer_is_this_user(int connection) {
     return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-std::string read_message(int connection) {
+// Whatever a copy sends before it closes, up to the size cap and the deadline.
+std::string read_message(int connection, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
     std::string message;
     char buffer[4096];
     while (message.size() < kLongestMessage) {
-        const auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd entry{connection, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const auto got = ::recv(connection, buffer, std::min(sizeof buffer, kLongestMessage - message.size()), 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         message.append(buffer, static_cast<std::size_t>(got));
@@ -80,7 +91,7 @@ std::string read_message(int connection) {
 
 }  // namespace
 
-std::unique_ptr<SingleInstance> SingleInstance::claim_or_hand_over(const fs::path& folder, const std::string& message) {
+std::unique_ptr<SingleInstance> SingleInstance::claim_or_hand_over(const fs::path& folder, const Message& message) {
     fs::create_directories(folder);
     const auto lock_path = folder / "instance.lock";
     const auto socket_path = folder / "instance.sock";
@@ -91,7 +102,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim_or_hand_over(const fs::pat
     if (!lock.valid()) fail("the single-instance lock cannot be opened");
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) fail("the single-instance lock cannot be taken");
-        send_to_first_copy(folder_fd.get(), message);
+        send_to_first_copy(folder_fd.get(), message());
         return nullptr;
     }
 
@@ -106,8 +117,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim_or_hand_over(const fs::pat
     return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), std::move(listener)));
 }
 
-void SingleInstance::listen(HandOver on_hand_over) {
-    thread_ = std::thread([this, on_hand_over = std::move(on_hand_over)] {
+void SingleInstance::listen(HandOver on_hand_over, std::chrono::milliseconds deadline) {
+    thread_ = std::thread([this, on_hand_over = std::move(on_hand_over), deadline] {
         for (;;) {
             Fd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (closing_) return;
@@ -117,7 +128,7 @@ void SingleInstance::listen(HandOver on_hand_over) {
             }
             // Only a copy run by this same user may hand over.
             if (!peer_is_this_user(connection.get())) continue;
-            on_hand_over(read_message(connection.get()));
+            on_hand_over(read_message(connection.get(), deadline));
         }
     });
 }
@@ -129,7 +140,8 @@ SingleInstance::~SingleInstance() {
 }
 
 std::string hand_over_message(const std::vector<std::string>& arguments, const fs::path& working_folder) {
-    return nlohmann::json{{"args", arguments}, {"cwd", working_folder.string()}}.dump();
+    return nlohmann::json{{"args", arguments}, {"cwd", working_folder.string()}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace vostrelane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,15 +19,19 @@ class SingleInstance {
 public:
     using HandOver = std::function<void(const std::string& message)>;
 
+    using Message = std::function<std::string()>;
+
     // The first copy gets an instance that holds the lock and listens; a later
-    // copy sends `message` to the first and gets nothing. Throws
-    // std::system_error when the folder or the lock cannot be made.
+    // copy sends `message()` to the first and gets nothing (the first copy
+    // never builds the message). Throws std::system_error when the folder or
+    // the lock cannot be made.
     static std::unique_ptr<SingleInstance> claim_or_hand_over(const std::filesystem::path& folder,
-                                                              const std::string& message);
+                                                              const Message& message);
 
     // Calls `on_hand_over` on a thread of its own for each later copy of this
-    // same user that reports in.
-    void listen(HandOver on_hand_over);
+    // same user that reports in. Each copy is read for at most `deadline` and
+    // up to 64 KiB, so one that stalls cannot hold back the next.
+    void listen(HandOver on_hand_over, std::chrono::milliseconds deadline = std::chrono::seconds(1));
 
     ~SingleInstance();
 
@@ -40,6 +45,7 @@ private:
 };
 
 // The message a later copy sends: its arguments and working folder as JSON.
+// Bytes that are not UTF-8 (paths may hold any) are sent replaced, never thrown on.
 std::string hand_over_message(const std::vector<std::string>& arguments, const std::filesystem::path& working_folder);
 
 }  // namespace vostrelane

@@ -1,8 +1,9 @@
 """The console end to end: a copy of dist/ whose program embeds the test page,
 under Xvfb with a window manager. The test page restarts the program once,
-calls the bridge, starts (or adopts) the real platform with local_start, reaches
-it across origins, stops it with local_stop, and paints itself green when every
-check passed (red, with the failed check, otherwise)."""
+calls the bridge, shows notifications, saves a file for the person, starts (or
+adopts) the real platform with local_start, reaches it across origins, stops it
+with local_stop, and paints itself green when every check passed (red, with the
+failed check, otherwise)."""
 from __future__ import annotations
 
 import json
@@ -93,6 +94,26 @@ def window_manager():
 
 
 @pytest.fixture
+def silent_notification_bus(tmp_path: Path):
+    """A private session bus whose notification service never answers; yields
+    its address and the file where the service notes each title it got."""
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                               f"--address=unix:path={tmp_path / 'bus'}"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = daemon.stdout.readline().strip()
+    titles = tmp_path / "notification-titles.txt"
+    service = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("silent_notifications.py")),
+                                address, str(titles)], stdout=subprocess.PIPE, text=True)
+    try:
+        assert service.stdout.readline().strip() == "ready", "the notification service did not start"
+        yield address, titles
+    finally:
+        for process in (service, daemon):
+            process.terminate()
+            process.wait(timeout=10)
+
+
+@pytest.fixture
 def console_copy(tmp_path: Path):
     if not os.environ.get("VOSTRELANE_E2E_ISOLATED") and port_in_use(8000):
         pytest.skip("port 8000 is in use on this machine's shared loopback")
@@ -102,7 +123,10 @@ def console_copy(tmp_path: Path):
     home = tmp_path / "home"
     home.mkdir()
     env = {k: v for k, v in os.environ.items() if k not in ("VOSTRELANE_DATA_DIR", "DBUS_SESSION_BUS_ADDRESS")}
-    env.update(HOME=str(home), XDG_DATA_HOME=str(home / "share"))
+    env.update(HOME=str(home), XDG_DATA_HOME=str(home / "share"), XDG_CONFIG_HOME=str(home / ".config"))
+    # The person's download folder, as the desktop's user folders name it.
+    (home / ".config").mkdir()
+    (home / ".config" / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="$HOME/Fetched"\n')
     return dist, env, home
 
 
@@ -139,11 +163,19 @@ def wait_for_verdict(console: subprocess.Popen, shot: Path) -> tuple[Window, tup
     return window, colour
 
 
+# The started run has a notification service that never answers; the adopted
+# run has no session bus at all.
 @pytest.mark.parametrize("platform_source", ["started", "adopted"])
 def test_console_starts_the_platform_reaches_it_and_hands_over(
-        window_manager, console_copy, tmp_path: Path, platform_source: str):
+        window_manager, console_copy, tmp_path: Path, request, platform_source: str):
     dist, env, home = console_copy
     outside = start_outside_platform(dist, env, home) if platform_source == "adopted" else None
+    titles = None
+    if platform_source == "started":
+        env["DBUS_SESSION_BUS_ADDRESS"], titles = request.getfixturevalue("silent_notification_bus")
+    downloads = home / "Fetched"
+    downloads.mkdir()
+    (downloads / "vostrelane-check.txt").write_text("older")
     log = open(tmp_path / "console.log", "wb")
     first = subprocess.Popen([str(dist / "vostrelane_console")], env=env, stdout=log, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL)
@@ -154,6 +186,16 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(
         assert verdict == GREEN, f"the test page did not pass; see {SCREENSHOTS}"
         assert colour_count(shot) > 2, "the screenshot is blank"
         assert window.geometry()[2:] == (1480, 920)
+
+        # The file the page made is saved beside the one already there.
+        saved = downloads / "vostrelane-check (1).txt"
+        wait_until(saved.exists, 20, "the page's download")
+        wait_until(lambda: saved.read_text() == "made by the test page\n", 10, "the download's end")
+        assert (downloads / "vostrelane-check.txt").read_text() == "older"
+        if titles is not None:
+            wait_until(lambda: titles.exists() and len(titles.read_text().splitlines()) >= 2, 10, "the notifications")
+            assert sorted(titles.read_text().splitlines()) == [
+                "Vostrelane test notification first", "Vostrelane test notification second"]
 
         data = home / "share" / "net.vostrelane.console"
         assert data.is_dir() and not (data / "runtime.stop").exists()
@@ -177,6 +219,8 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(
         # Closing the main window (through the window manager) ends the program.
         run("xdotool", "windowactivate", "--sync", window.wid, "key", "--clearmodifiers", "alt+F4")
         assert first.wait(timeout=30) == 0
+        log.close()
+        assert "CRITICAL" not in (tmp_path / "console.log").read_text(errors="replace")
     finally:
         if outside is not None and outside.poll() is None:
             outside.kill()
@@ -229,10 +273,14 @@ def test_the_delivered_page_starts_the_local_platform(window_manager, console_co
         wait_until(lambda: not port_in_use(8000), 15, "the platform's end on the stop file")
 
 
-def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy):
+def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy, tmp_path: Path):
     dist, env, _ = console_copy
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(name, None)
-    ended = subprocess.run([str(dist / "vostrelane_console")], env=env, capture_output=True, text=True, timeout=60)
+    # A folder and an argument that are not UTF-8 change nothing: the display is what is missing.
+    folder = os.path.join(os.fsencode(tmp_path), b"Jos\xe9")
+    os.mkdir(folder)
+    ended = subprocess.run([os.fsencode(dist / "vostrelane_console"), b"--x=\xff"], env=env, cwd=folder,
+                           capture_output=True, text=True, errors="replace", timeout=60)
     assert ended.returncode != 0
-    assert ended.stderr.startswith("the Vostrelane console failed to start: "), ended.stderr
+    assert ended.stderr == "the Vostrelane console failed to start: cannot open the display\n", ended.stderr

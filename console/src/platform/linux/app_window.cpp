@@ -1,13 +1,16 @@
 // Window and web view: geometry from the settings, the asset scheme, the
-// bridge, and a navigation policy that keeps the view on the app origin.
+// bridge, a navigation policy that keeps the view on the app origin, and the
+// page's own files saved to the download folder.
 #include "app_window.hpp"
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
 #include "app_origin.hpp"
 #include "asset_scheme.hpp"
 #include "bridge_channel.hpp"
+#include "download_file.hpp"
 #include "paths.hpp"
 #include "settings.hpp"
 
@@ -32,10 +35,45 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     const char* uri = webkit_uri_request_get_uri(request);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_app_origin_uri(uri)) {
         webkit_policy_decision_use(decision);
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_app_blob_uri(uri)) {
+        webkit_policy_decision_download(decision);  // a file the page saves for the person
     } else {
         webkit_policy_decision_ignore(decision);
     }
     return TRUE;
+}
+
+// The person's download folder (~/Downloads when the desktop names none),
+// made if it is missing.
+std::filesystem::path download_folder() {
+    const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    std::filesystem::path folder = configured ? configured : std::filesystem::path(g_get_home_dir()) / "Downloads";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+gboolean decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer) {
+    const auto path = unused_path_in(download_folder(), download_file_name(suggested_name ? suggested_name : ""));
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (uri == nullptr) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    return TRUE;
+}
+
+// Only the page's own files are saved; any other download is cancelled.
+void download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    if (uri == nullptr || !is_app_blob_uri(uri)) {
+        webkit_download_cancel(download);
+        return;
+    }
+    g_signal_connect(download, "decide-destination", G_CALLBACK(decide_destination), nullptr);
 }
 
 void forget_window(GtkWidget*, gpointer label) {
@@ -55,6 +93,7 @@ GtkWindow* build_main_window(CommandBridge& bridge) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
     g_object_unref(storage);
     register_asset_scheme(context);
+    g_signal_connect(context, "download-started", G_CALLBACK(download_started), nullptr);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, nullptr));

@@ -38,11 +38,6 @@ struct PendingReply {
     std::string text;
 };
 
-std::string encode(const CommandOutcome& outcome) {
-    return outcome.succeeded() ? nlohmann::json{{"value", outcome.value}}.dump()
-                               : nlohmann::json{{"error", *outcome.error}}.dump();
-}
-
 // Runs on the main thread: JavaScript values belong to it.
 gboolean deliver(gpointer data) {
     auto* pending = static_cast<PendingReply*>(data);
@@ -66,7 +61,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                      JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}};
     auto respond = [pending](CommandOutcome outcome) {
-        pending->text = encode(outcome);
+        pending->text = reply_json(outcome);
         g_main_context_invoke(nullptr, deliver, pending);
     };
 

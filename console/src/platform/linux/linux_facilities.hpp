@@ -1,4 +1,4 @@
-// The shell facilities on Linux: notifications through libnotify, restart by exec.
+// The shell facilities on Linux: notifications on the session bus, restart by exec.
 #pragma once
 
 #include "shell_facilities.hpp"
@@ -7,9 +7,8 @@ namespace vostrelane::linux_shell {
 
 class LinuxFacilities final : public ShellFacilities {
 public:
-    // Registers with the notification service; without a session bus this
-    // quietly does nothing and notifications are dropped.
-    LinuxFacilities();
+    // Called on a task thread: hands the notification to the main thread and
+    // returns at once. Without a session bus or service it is dropped silently.
     void show_notification(const std::string& title, const std::string& body) override;
     void restart() override;
 };

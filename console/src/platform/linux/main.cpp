@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
     remember_arguments(argc, argv);
     try {
         // 1-2. Single instance before everything else: a later copy hands over and ends.
-        std::vector<std::string> arguments(argv, argv + argc);
-        std::error_code no_folder;
-        const auto instance = SingleInstance::claim_or_hand_over(
-            user_data_folder(), hand_over_message(arguments, std::filesystem::current_path(no_folder)));
+        const auto instance = SingleInstance::claim_or_hand_over(user_data_folder(), [argc, argv] {
+            std::error_code no_folder;
+            return hand_over_message({argv, argv + argc}, std::filesystem::current_path(no_folder));
+        });
         if (!instance) return 0;
 
         if (!gtk_init_check(&argc, &argv)) throw std::runtime_error("cannot open the display");

@@ -68,11 +68,36 @@ await check("restarted with storage kept", () => {
   expect(localStorage.getItem(RESTARTED) === "yes", "the page's storage was lost");
   return "yes";
 });
-await check("notifications without a session bus", async () => {
+function within(ms, promise, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+// The test may give the console a notification service that never answers:
+// showing must still answer at once and hold up no other command.
+await check("notifications hold nothing up", async () => {
   expect((await ipc.invoke("notification.permission")) === true, "permission not granted");
-  const shown = await ipc.invoke("notification.show", { title: "Vostrelane", body: "A test notification." });
-  expect(shown === null, `answered ${JSON.stringify(shown)}`);
-  return "silent";
+  const shown = ["first", "second"].map((n) =>
+    ipc.invoke("notification.show", { title: `Vostrelane test notification ${n}`, body: "A test notification." }));
+  const answers = await within(3000, Promise.all(shown), "notification.show");
+  expect(answers.every((answer) => answer === null), `answered ${JSON.stringify(answers)}`);
+  const version = await within(3000, ipc.invoke("app.version"), "app.version after two notifications");
+  return `shown, then version ${version}`;
+});
+// The test finds the file in the person's download folder.
+await check("file saved for the person", () => {
+  const url = URL.createObjectURL(new Blob(["made by the test page\n"], { type: "text/plain" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = "vostrelane-check.txt";
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+  expect(window.location.href.startsWith("vostrelane://app/"), `now at ${window.location.href}`);
+  return "asked";
 });
 await check("navigation away refused", async () => {
   window.location.assign("http://127.0.0.1:9/elsewhere.html");
