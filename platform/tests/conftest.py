@@ -46,10 +46,13 @@ def free_port() -> int:
 class Platform:
     """A platform started as the console starts it, as a real process."""
 
-    def __init__(self, data_dir: Path, parent: int | None = None, env: dict[str, str] | None = None):
+    def __init__(
+        self, data_dir: Path, parent: int | None = None, env: dict[str, str] | None = None,
+        entry: tuple[str, ...] = ("-m", "app.cli"),
+    ):
         self.port = free_port()
         self.stop_file = data_dir / "runtime.stop"
-        args = [sys.executable, "-m", "app.cli", "local", "--port", str(self.port), "--stop-file", str(self.stop_file)]
+        args = [sys.executable, *entry, "local", "--port", str(self.port), "--stop-file", str(self.stop_file)]
         if parent is not None:
             args += ["--parent", str(parent)]
         self.env = dict(os.environ, VOSTRELANE_DATA_DIR=str(data_dir), PYTHONUTF8="1", PYTHONDONTWRITEBYTECODE="1", **(env or {}))

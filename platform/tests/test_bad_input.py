@@ -14,9 +14,10 @@ OWNER = {"email": "owner@example.com", "person": "Thandi Mokoena", "password": P
 HUGE = 4611686018427387904
 
 
-def post_json(p, path, body, token=None):
+def post_json(p, path, body, token=None, **headers):
     """The body as JSON text, so a lone surrogate travels as the escape \\ud800."""
-    return p.api("POST", path, token, content=json.dumps(body).encode(), headers={"Content-Type": "application/json"})
+    headers = {"Content-Type": "application/json", **headers}
+    return p.api("POST", path, token, content=json.dumps(body).encode(), headers=headers)
 
 
 @pytest.fixture
@@ -92,7 +93,8 @@ def test_a_passkey_registered_twice_is_refused(platform):
     for _ in range(2):
         options = platform.api("POST", "/auth/passkey/add/options", token, json={}).json()
         credential = device.create(options["options"])
-        answers.append(post_json(platform, "/auth/passkey/add", {"challenge_id": options["challenge_id"], "credential": credential}, token))
+        body = {"challenge_id": options["challenge_id"], "credential": credential}
+        answers.append(post_json(platform, "/auth/passkey/add", body, token, Host=f"localhost:{platform.port}"))
     assert [r.status_code for r in answers] == [201, 409]
     assert answers[1].json()["detail"] == "Not made: that passkey is already registered here."
 

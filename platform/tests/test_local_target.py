@@ -53,7 +53,7 @@ def test_passkeys_count_for_the_configured_origin_only(platform_process):
     p.wait_healthy()
     device = SoftPasskey(origin=f"http://localhost:{p.port}")
     options = p.api("POST", "/auth/passkey/sign-up/options", json={"person": "Naledi", "email": "naledi@isp.example"}).json()
-    made = p.api("POST", "/auth/passkey/sign-up", json={
+    made = p.api("POST", "/auth/passkey/sign-up", headers={"Host": f"localhost:{p.port}"}, json={
         "challenge_id": options["challenge_id"], "credential": device.create(options["options"]), "label": "Linux", "surface": "web",
     })
     assert made.status_code == 200, made.text

@@ -3,8 +3,8 @@ passkeys, confirming it is you, and the person's own sessions."""
 from __future__ import annotations
 
 import secrets
-import time
 import sqlite3
+import time
 from typing import Any
 
 from fastapi import APIRouter, Depends, HTTPException, Request, Response
@@ -162,7 +162,8 @@ def _setup_code_right(conn: sqlite3.Connection, settings: AuthSettings, code: st
     """Whether the setup code is needed and right; guesses are limited per client. Outside a transaction."""
     if settings.local_setup or _has_accounts(conn):
         return True
-    reserved = _reserve(conn, attempt_limit.client("setup", _address(request), SETUP_CODE_TRIES), f"Too many setup codes tried. {WAIT}")
+    limits = attempt_limit.client("setup", _address(request), SETUP_CODE_TRIES)
+    reserved = _reserve(conn, limits, f"Too many setup codes tried. {WAIT}")
     right = bool(code) and setup_codes.check(conn, code)
     if right:
         attempt_limit.give_back(conn, reserved)
@@ -181,7 +182,10 @@ def _admit(conn: sqlite3.Connection, settings: AuthSettings, email: str, code_ri
     return False
 
 
-def _make_account(conn: sqlite3.Connection, settings: AuthSettings, email: str, person: str, password_hash: str, first: bool, *, has_password: bool = True) -> int:
+def _make_account(
+    conn: sqlite3.Connection, settings: AuthSettings, email: str, person: str, password_hash: str, first: bool,
+    *, has_password: bool = True,
+) -> int:
     account = accounts.create(conn, email, person, password_hash)
     if not has_password:
         conn.execute("UPDATE accounts SET has_password = 0 WHERE id = ?", (account.id,))
@@ -406,7 +410,7 @@ def passkey_sign_up(body: PasskeyAnswer, request: Request, settings: AuthSetting
             code_right = _setup_code_right(conn, settings, body.code, request)
             conn.execute("BEGIN IMMEDIATE")
             first = _admit(conn, settings, email, code_right, body.email_proof)
-            _refuse_taken(conn, email, request, throttled=False)  # its options were, or it carries a proof
+            _refuse_taken(conn, email, request, throttled=False)  # its options step was throttled, or it carries a proof
             credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origins(request))
             # A passkey-only account gets a password nobody knows, and says it has none.
             account_id = _make_account(conn, settings, email, person, accounts.unusable_hash(), first, has_password=False)
