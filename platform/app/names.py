@@ -13,7 +13,7 @@ import vostrelane_native as native
 EMAIL_MAX = 254
 NAME_MAX = 120
 EMAIL = re.compile(r"^[^@\s]+@[^@\s]+\.[^@\s]{2,}$")
-# Characters that show nothing yet are no control or format character.
+# Characters that show nothing, though they are neither controls nor format characters.
 _BLANKS = {"\u2800", "\u3164", "\u115f", "\u1160", "\uffa0"}
 
 
@@ -32,7 +32,9 @@ def _normalised(text: str) -> str:
 
 def _shows(text: str) -> bool:
     """No control, format, private, unassigned or line-separating character, and no blank stand-in."""
-    return not any(unicodedata.category(ch)[0] == "C" or unicodedata.category(ch) in ("Zl", "Zp") or ch in _BLANKS for ch in text)
+    return not any(
+        unicodedata.category(ch)[0] == "C" or unicodedata.category(ch) in ("Zl", "Zp") or ch in _BLANKS for ch in text
+    )
 
 
 def email(text: str) -> str:

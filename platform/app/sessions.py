@@ -57,13 +57,18 @@ def lookup(conn: sqlite3.Connection, token: str, settings: AuthSettings) -> Sess
     if row is None:
         return None
     now = clock.seconds()
-    idle = now - row["last_seen_at"] > settings.idle_seconds(row["surface"])
-    if idle or now - row["created_at"] > settings.lifetime_days * 86400:
+    if not live(row, settings, now):
         end(conn, row["id"])
         return None
     if now - row["last_seen_at"] >= SEEN_EVERY_SECONDS:
         conn.execute("UPDATE sessions SET last_seen_at = ? WHERE id = ?", (now, row["id"]))
     return SessionInfo(row["id"], row["account_id"], row["username"], row["person"], row["workspace_id"], row["confirmed_at"])
+
+
+def live(row: sqlite3.Row, settings: AuthSettings, now: float) -> bool:
+    """Whether a session not signed out is within its idle limit and its lifetime."""
+    idle = now - row["last_seen_at"] > settings.idle_seconds(row["surface"])
+    return not idle and now - row["created_at"] <= settings.lifetime_days * 86400
 
 
 def current_session(request: Request) -> SessionInfo | None:

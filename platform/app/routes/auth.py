@@ -499,13 +499,14 @@ def sign_out(request: Request) -> Response:
 
 
 @router.get("/sessions")
-def my_sessions(session: SessionInfo = Depends(require_session)) -> dict:
+def my_sessions(session: SessionInfo = Depends(require_session), settings: AuthSettings = Depends(auth_settings)) -> dict:
     with db.connect() as conn:
         rows = conn.execute(
             "SELECT id, surface, created_at, last_seen_at FROM sessions WHERE account_id = ? AND ended_at IS NULL"
             " ORDER BY last_seen_at DESC",
             (session.account_id,),
         ).fetchall()
+    now = clock.seconds()
     return {
         "sessions": [
             {
@@ -513,6 +514,7 @@ def my_sessions(session: SessionInfo = Depends(require_session)) -> dict:
                 "started_at": _iso(r["created_at"]), "last_seen_at": _iso(r["last_seen_at"]),
             }
             for r in rows
+            if sessions.live(r, settings, now)  # one idle past its limit has ended, though nobody asked since
         ]
     }
 
