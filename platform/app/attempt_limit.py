@@ -14,6 +14,8 @@ from dataclasses import dataclass
 from app import clock, names
 
 WINDOW_SECONDS = 15 * 60
+# Keys are kept with every attempt: a name of a megabyte must not be.
+KEY_LENGTH = 300
 
 
 @dataclass(frozen=True)
@@ -24,16 +26,16 @@ class Limit:
 
 def account(username: str) -> Limit:
     """Password guesses at one account, by sign-in or by confirming it is you."""
-    return Limit(f"name:{names.email_key(username)}", 5)
+    return Limit(f"name:{names.email_key(username)[:KEY_LENGTH]}", 5)
 
 
 def email_code(email: str) -> Limit:
     """Guesses at the codes mailed to one address, across every code sent."""
-    return Limit(f"code:{names.email_key(email)}", 5)
+    return Limit(f"code:{names.email_key(email)[:KEY_LENGTH]}", 5)
 
 
 def email_start(email: str) -> Limit:
-    return Limit(f"start:{names.email_key(email)}", 3)
+    return Limit(f"start:{names.email_key(email)[:KEY_LENGTH]}", 3)
 
 
 def client(kind: str, address: str | None, most: int) -> list[Limit]:
