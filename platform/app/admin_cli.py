@@ -4,7 +4,7 @@ from __future__ import annotations
 import argparse
 import sys
 
-from app import accounts, db, settings as settings_module, workspaces
+from app import accounts, db, names, settings as settings_module, workspaces
 
 
 def add_commands(commands: argparse._SubParsersAction) -> None:
@@ -30,20 +30,37 @@ def setup_code() -> int:
     return 0
 
 
+def _refused(message: str) -> int:
+    print(message, file=sys.stderr)
+    return 2
+
+
 def add_account(args: argparse.Namespace) -> int:
+    """Holds new accounts to the page's rules: the same name forms and password length."""
     password = sys.stdin.readline().rstrip("\n")
     if not password:
-        print("add-account: give the password on standard input", file=sys.stderr)
-        return 2
+        return _refused("Give the password on standard input.")
+    try:
+        email, person = names.email(args.email), names.person(args.person)
+    except names.Refused as exc:
+        return _refused(str(exc))
+    if problem := accounts.password_problem(password):
+        return _refused(problem)
     _prepared()
+    stored = accounts.hash_password(password)
     with db.connect() as conn:
-        account = accounts.create(conn, args.email, args.person, password)
+        conn.execute("BEGIN IMMEDIATE")
+        if accounts.exists(conn, email):
+            conn.execute("ROLLBACK")
+            return _refused(f"An account for {email} exists already: nothing was changed.")
+        account = accounts.create(conn, email, person, stored)
         for index, name in enumerate(args.workspace):
             row = conn.execute("SELECT id FROM workspaces WHERE name = ?", (name,)).fetchone()
             kind = "personal" if args.personal and index == 0 else "organisation"
             workspace_id = row["id"] if row else workspaces.create(conn, name, kind)
             workspaces.join(conn, account.id, workspace_id, "owner")
-    print(args.email)
+        conn.execute("COMMIT")
+    print(email)
     return 0
 
 

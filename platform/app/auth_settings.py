@@ -41,6 +41,17 @@ class AuthSettings:
     organisation_name: str = field(default_factory=lambda: os.environ.get("VOSTRELANE_ORGANISATION", "Vostrelane"))
     # How long a confirmation ("it is me") lets weighty changes through, in seconds.
     step_up_seconds: int = field(default_factory=lambda: int(os.environ.get("VOSTRELANE_STEP_UP_SECONDS", "300")))
+    # A session ends after this long unused, by surface: a browser tab is
+    # easier to leave open on a shared machine than the person's own console.
+    idle_hours_web: float = field(default_factory=lambda: float(os.environ.get("VOSTRELANE_SESSION_IDLE_HOURS_WEB", "12")))
+    idle_hours_desktop: float = field(
+        default_factory=lambda: float(os.environ.get("VOSTRELANE_SESSION_IDLE_HOURS_DESKTOP", str(7 * 24)))
+    )
+    # ...and after this long in all, however much it is used.
+    lifetime_days: float = field(default_factory=lambda: float(os.environ.get("VOSTRELANE_SESSION_LIFETIME_DAYS", "30")))
+
+    def idle_seconds(self, surface: str) -> float:
+        return 3600 * (self.idle_hours_desktop if surface == "desktop" else self.idle_hours_web)
 
 
 def auth_settings(request: Request) -> AuthSettings:

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import argparse
+import dataclasses
 import logging
 import sys
 import threading
@@ -39,13 +40,16 @@ def parser() -> argparse.ArgumentParser:
 
 
 def run_local(args: argparse.Namespace) -> int:
-    settings = settings_module.load()
+    settings = dataclasses.replace(settings_module.load(), port=args.port)
     log = logs.setup(settings.log_dir)
     log.info("starting on 127.0.0.1:%d (parent %s, stop file %s)", args.port, args.parent, args.stop_file)
     db.configure(settings.database)
     app = create_app(settings)
+    # X-Forwarded-For is believed only from a proxy named in the settings:
+    # otherwise any local page could claim to be anyone.
     config = uvicorn.Config(
-        app, host="127.0.0.1", port=args.port, log_config=None, access_log=False, lifespan="off", server_header=False
+        app, host="127.0.0.1", port=args.port, log_config=None, access_log=False, lifespan="off", server_header=False,
+        proxy_headers=bool(settings.trusted_proxies), forwarded_allow_ips=list(settings.trusted_proxies) or None,
     )
     server = uvicorn.Server(config)
 

@@ -1,4 +1,8 @@
-"""The SQLite database: connections and the schema migrations applied at start."""
+"""The SQLite database: connections and the schema migrations applied at start.
+
+Several processes may share one data folder (a console's platform and a command
+run beside it): migrating and seeding each happen inside a write transaction that
+first reads what is done, so a second start waits for the first and finds it done."""
 from __future__ import annotations
 
 import sqlite3
@@ -8,6 +12,11 @@ MIGRATIONS = Path(__file__).with_name("migrations")
 
 _path: Path | None = None
 
+# How long a request waits for another writer before it is refused as busy.
+BUSY_SECONDS = 10
+# How long a start waits for another process that is preparing the database.
+PREPARE_SECONDS = 300
+
 
 def configure(path: Path) -> None:
     global _path
@@ -15,28 +24,39 @@ def configure(path: Path) -> None:
     _path = path
 
 
-def connect(*, check_same_thread: bool = True) -> sqlite3.Connection:
+def connect(*, check_same_thread: bool = True, busy_seconds: float = BUSY_SECONDS) -> sqlite3.Connection:
     if _path is None:
         raise RuntimeError("the database is not configured")
-    conn = sqlite3.connect(_path, timeout=10, isolation_level=None, check_same_thread=check_same_thread)
+    conn = sqlite3.connect(_path, timeout=busy_seconds, isolation_level=None, check_same_thread=check_same_thread)
     conn.row_factory = sqlite3.Row
     conn.execute("PRAGMA foreign_keys = ON")
-    conn.execute("PRAGMA busy_timeout = 10000")
+    conn.execute(f"PRAGMA busy_timeout = {int(busy_seconds * 1000)}")
     return conn
+
+
+def is_busy(exc: BaseException) -> bool:
+    """Whether SQLite gave up waiting for another writer."""
+    return isinstance(exc, sqlite3.OperationalError) and (
+        "database is locked" in str(exc) or "database is busy" in str(exc)
+    )
 
 
 def migrate() -> list[str]:
     """Applies every migration not yet applied, in name order; returns their names."""
+    from app import names  # the key function of a migration; names needs the native module
+
     applied: list[str] = []
-    with connect() as conn:
+    conn = connect(busy_seconds=PREPARE_SECONDS)
+    try:
+        conn.create_function("email_key", 1, names.email_key, deterministic=True)
         conn.execute("PRAGMA journal_mode = WAL")
-        conn.execute("CREATE TABLE IF NOT EXISTS schema_migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)")
-        done = {row["name"] for row in conn.execute("SELECT name FROM schema_migrations")}
-        for script in sorted(MIGRATIONS.glob("*.sql")):
-            if script.name in done:
-                continue
-            conn.execute("BEGIN")
-            try:
+        conn.execute("BEGIN IMMEDIATE")
+        try:
+            conn.execute("CREATE TABLE IF NOT EXISTS schema_migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)")
+            done = {row["name"] for row in conn.execute("SELECT name FROM schema_migrations")}
+            for script in sorted(MIGRATIONS.glob("*.sql")):
+                if script.name in done:
+                    continue
                 # executescript commits on its own; run statements one by one
                 # so a failing migration leaves nothing behind.
                 for statement in _statements(script.read_text(encoding="utf-8")):
@@ -44,11 +64,13 @@ def migrate() -> list[str]:
                 conn.execute(
                     "INSERT INTO schema_migrations (name, applied_at) VALUES (?, datetime('now'))", (script.name,)
                 )
-                conn.execute("COMMIT")
-            except Exception:
-                conn.execute("ROLLBACK")
-                raise
-            applied.append(script.name)
+                applied.append(script.name)
+            conn.execute("COMMIT")
+        except BaseException:
+            conn.execute("ROLLBACK")
+            raise
+    finally:
+        conn.close()
     return applied
 
 

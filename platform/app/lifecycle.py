@@ -23,8 +23,11 @@ def prepare_database() -> None:
         applied = db.migrate()
         if applied:
             log.info("applied migrations: %s", ", ".join(applied))
-        with db.connect() as conn:
+        conn = db.connect(busy_seconds=db.PREPARE_SECONDS)
+        try:
             seed.run(conn)
+        finally:
+            conn.close()
         readiness.set("ready")
     except Exception as exc:  # the health answer carries the reason
         log.exception("the database could not be prepared")

@@ -5,7 +5,6 @@ from __future__ import annotations
 import json
 import secrets
 import sqlite3
-import time
 from dataclasses import dataclass
 
 from webauthn import (
@@ -24,12 +23,18 @@ from webauthn.helpers.structs import (
     UserVerificationRequirement,
 )
 
+from app import clock
+
 CHALLENGE_SECONDS = 5 * 60
 RP_NAME = "Vostrelane"
 
 
 class PasskeyRefused(Exception):
     """The ceremony did not prove what it should; the message is for people."""
+
+
+class PasskeyTaken(PasskeyRefused):
+    """That passkey is registered here already."""
 
 
 @dataclass(frozen=True)
@@ -44,13 +49,13 @@ class Challenge:
 
 def _store(conn: sqlite3.Connection, purpose: str, challenge: bytes, **fields) -> str:
     challenge_id = secrets.token_urlsafe(16)
-    conn.execute("DELETE FROM webauthn_challenges WHERE expires_at < ?", (time.time(),))
+    conn.execute("DELETE FROM webauthn_challenges WHERE expires_at < ?", (clock.seconds(),))
     conn.execute(
         "INSERT INTO webauthn_challenges (id, purpose, challenge, account_id, person, email, user_id, expires_at)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         (
             challenge_id, purpose, challenge, fields.get("account_id"), fields.get("person"), fields.get("email"),
-            fields.get("user_id"), time.time() + CHALLENGE_SECONDS,
+            fields.get("user_id"), clock.seconds() + CHALLENGE_SECONDS,
         ),
     )
     return challenge_id
@@ -62,7 +67,7 @@ def take(conn: sqlite3.Connection, challenge_id: str, purpose: str) -> Challenge
         "DELETE FROM webauthn_challenges WHERE id = ? RETURNING purpose, challenge, account_id, person, email, user_id, expires_at",
         (challenge_id,),
     ).fetchone()
-    if row is None or row["purpose"] != purpose or row["expires_at"] < time.time():
+    if row is None or row["purpose"] != purpose or row["expires_at"] < clock.seconds():
         raise PasskeyRefused("That passkey request has expired. Try again.")
     return Challenge(row["purpose"], row["challenge"], row["account_id"], row["person"], row["email"], row["user_id"])
 
@@ -98,11 +103,11 @@ def _from_b64(text: str) -> bytes:
     return base64url_to_bytes(text)
 
 
-def verify_new(challenge: Challenge, credential: dict, rp_id: str, origin: str) -> tuple[str, bytes, int]:
+def verify_new(challenge: Challenge, credential: dict, rp_id: str, origins: list[str]) -> tuple[str, bytes, int]:
     """The new passkey's id, public key and sign count."""
     try:
         verified = verify_registration_response(
-            credential=credential, expected_challenge=challenge.challenge, expected_rp_id=rp_id, expected_origin=origin
+            credential=credential, expected_challenge=challenge.challenge, expected_rp_id=rp_id, expected_origin=origins
         )
     except (InvalidRegistrationResponse, InvalidJSONStructure, ValueError, KeyError, TypeError) as exc:
         raise PasskeyRefused("Not made: the passkey could not be checked.") from exc
@@ -110,13 +115,16 @@ def verify_new(challenge: Challenge, credential: dict, rp_id: str, origin: str) 
 
 
 def store(conn: sqlite3.Connection, account_id: int, credential_id: str, public_key: bytes, sign_count: int, label: str) -> None:
-    conn.execute(
-        "INSERT INTO passkeys (account_id, credential_id, public_key, sign_count, label) VALUES (?, ?, ?, ?, ?)",
-        (account_id, credential_id, public_key, sign_count, label.strip()[:80] or "Passkey"),
-    )
+    try:
+        conn.execute(
+            "INSERT INTO passkeys (account_id, credential_id, public_key, sign_count, label) VALUES (?, ?, ?, ?, ?)",
+            (account_id, credential_id, public_key, sign_count, label.strip()[:80] or "Passkey"),
+        )
+    except sqlite3.IntegrityError as exc:
+        raise PasskeyTaken("Not made: that passkey is already registered here.") from exc
 
 
-def verify_assertion(conn: sqlite3.Connection, challenge: Challenge, credential: dict, rp_id: str, origin: str) -> int:
+def verify_assertion(conn: sqlite3.Connection, challenge: Challenge, credential: dict, rp_id: str, origins: list[str]) -> int:
     """The account whose passkey signed the challenge."""
     try:
         parsed = parse_authentication_credential_json(json.dumps(credential))
@@ -130,7 +138,7 @@ def verify_assertion(conn: sqlite3.Connection, challenge: Challenge, credential:
         raise PasskeyRefused("Not signed in: this server does not know that passkey.")
     try:
         verified = verify_authentication_response(
-            credential=parsed, expected_challenge=challenge.challenge, expected_rp_id=rp_id, expected_origin=origin,
+            credential=parsed, expected_challenge=challenge.challenge, expected_rp_id=rp_id, expected_origin=origins,
             credential_public_key=row["public_key"], credential_current_sign_count=row["sign_count"],
         )
     except (InvalidAuthenticationResponse, ValueError) as exc:

@@ -17,15 +17,19 @@ def stable_id(name: str) -> str:
 
 
 def once(conn: sqlite3.Connection, area: str, lay: Callable[[sqlite3.Connection], None]) -> bool:
-    """Lays an area's rows in one transaction unless it was laid before; True when it ran."""
-    if conn.execute("SELECT 1 FROM seeded_areas WHERE area = ?", (area,)).fetchone():
-        return False
-    conn.execute("BEGIN")
+    """Lays an area's rows in one transaction unless it was laid before; True when it ran.
+
+    The check is made inside the write transaction, so a second process that
+    seeds at the same time waits and then finds the area laid."""
+    conn.execute("BEGIN IMMEDIATE")
     try:
+        if conn.execute("SELECT 1 FROM seeded_areas WHERE area = ?", (area,)).fetchone():
+            conn.execute("COMMIT")
+            return False
         lay(conn)
         conn.execute("INSERT INTO seeded_areas (area, seeded_at) VALUES (?, ?)", (area, clock.iso(clock.now())))
         conn.execute("COMMIT")
-    except Exception:
+    except BaseException:
         conn.execute("ROLLBACK")
         raise
     return True

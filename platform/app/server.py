@@ -1,9 +1,13 @@
-"""The FastAPI application: every routes module under /api, errors as {"detail": ...}, the page."""
+"""The FastAPI application: every routes module under /api, errors as {"detail": ...}, the page.
+
+Requests that name another server are refused first (host_check). Failures that
+bad input or a busy database cause in any route answer as refusals, not as 500."""
 from __future__ import annotations
 
 import importlib
 import logging
 import pkgutil
+import sqlite3
 
 from fastapi import FastAPI, Request
 from fastapi.exceptions import RequestValidationError
@@ -11,7 +15,8 @@ from fastapi.middleware.cors import CORSMiddleware
 from fastapi.responses import JSONResponse
 from starlette.exceptions import HTTPException as StarletteHTTPException
 
-from app import page, routes
+from app import db, page, routes
+from app.host_check import HostCheck
 from app.settings import Settings
 
 log = logging.getLogger("vostrelane.server")
@@ -31,6 +36,7 @@ def create_app(settings: Settings) -> FastAPI:
         allow_methods=["*"],
         allow_headers=["Authorization", "Content-Type", "X-Vostrelane-Surface"],
     )
+    app.add_middleware(HostCheck, server_names=settings.server_names)  # outermost: before anything answers
 
     for module in _route_modules():
         if hasattr(module, "router"):
@@ -46,6 +52,26 @@ def create_app(settings: Settings) -> FastAPI:
         where = ".".join(str(p) for p in first.get("loc", ()) if p != "body")
         message = f"{where}: {first.get('msg', 'invalid')}" if where else first.get("msg", "The request is not valid.")
         return JSONResponse({"detail": {"message": message, "code": "invalid_request"}}, status_code=422)
+
+    @app.exception_handler(UnicodeEncodeError)
+    async def broken_text(_: Request, exc: UnicodeEncodeError) -> JSONResponse:
+        # JSON can carry a lone surrogate, which no text store or hash can take.
+        return JSONResponse({"detail": "The request holds a broken character (a lone surrogate)."}, status_code=400)
+
+    @app.exception_handler(OverflowError)
+    async def number_too_large(_: Request, exc: OverflowError) -> JSONResponse:
+        return JSONResponse({"detail": "A number in the request is too large."}, status_code=422)
+
+    @app.exception_handler(sqlite3.OperationalError)
+    async def database_refused(request: Request, exc: sqlite3.OperationalError) -> JSONResponse:
+        if db.is_busy(exc):
+            log.warning("database busy: %s %s", request.method, request.url.path)
+            return JSONResponse(
+                {"detail": "The database is busy. Try again in a moment."}, status_code=503, headers={"Retry-After": "2"}
+            )
+        if "too many SQL variables" in str(exc):
+            return JSONResponse({"detail": "The request names too many items at once."}, status_code=422)
+        return await internal_error(request, exc)
 
     @app.exception_handler(Exception)
     async def internal_error(_: Request, exc: Exception) -> JSONResponse:

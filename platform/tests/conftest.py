@@ -21,17 +21,19 @@ def data_dir(tmp_path, monkeypatch) -> Path:
 
 
 @pytest.fixture
-def client(data_dir):
-    """The app in-process on a migrated, seeded database."""
+def client(data_dir, monkeypatch):
+    """The app in-process on a migrated, seeded database, called as http://localhost
+    (the server answers only to its own names) by a page of that origin."""
     from fastapi.testclient import TestClient
 
     from app import db, lifecycle, settings
     from app.server import create_app
 
+    monkeypatch.setenv("VOSTRELANE_PAGE_ORIGINS", "http://localhost")
     s = settings.load()
     db.configure(s.database)
     lifecycle.prepare_database()
-    with TestClient(create_app(s)) as c:
+    with TestClient(create_app(s), base_url="http://localhost") as c:
         yield c
 
 
@@ -44,15 +46,18 @@ def free_port() -> int:
 class Platform:
     """A platform started as the console starts it, as a real process."""
 
-    def __init__(self, data_dir: Path, parent: int | None = None):
+    def __init__(
+        self, data_dir: Path, parent: int | None = None, env: dict[str, str] | None = None,
+        entry: tuple[str, ...] = ("-m", "app.cli"),
+    ):
         self.port = free_port()
         self.stop_file = data_dir / "runtime.stop"
-        args = [sys.executable, "-m", "app.cli", "local", "--port", str(self.port), "--stop-file", str(self.stop_file)]
+        args = [sys.executable, *entry, "local", "--port", str(self.port), "--stop-file", str(self.stop_file)]
         if parent is not None:
             args += ["--parent", str(parent)]
-        env = dict(os.environ, VOSTRELANE_DATA_DIR=str(data_dir), PYTHONUTF8="1", PYTHONDONTWRITEBYTECODE="1")
+        self.env = dict(os.environ, VOSTRELANE_DATA_DIR=str(data_dir), PYTHONUTF8="1", PYTHONDONTWRITEBYTECODE="1", **(env or {}))
         self.process = subprocess.Popen(
-            args, cwd=PLATFORM_DIR, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE
+            args, cwd=PLATFORM_DIR, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE
         )
         self.url = f"http://127.0.0.1:{self.port}"
 
@@ -69,6 +74,19 @@ class Platform:
                 pass
             time.sleep(0.1)
         raise AssertionError("the platform did not become healthy")
+
+    def api(self, method: str, path: str, token: str | None = None, **kwargs) -> httpx.Response:
+        """One call of /api{path}; `token` signs it."""
+        headers = kwargs.pop("headers", {})
+        if token:
+            headers["Authorization"] = f"Bearer {token}"
+        return httpx.request(method, self.url + "/api" + path, headers=headers, timeout=60, **kwargs)
+
+    def cli(self, *args: str, input: str | None = None) -> subprocess.CompletedProcess:
+        """A command of the platform's command line on the same data folder."""
+        return subprocess.run(
+            [sys.executable, "-m", "app.cli", *args], cwd=PLATFORM_DIR, env=self.env, input=input, text=True, capture_output=True
+        )
 
     def close(self) -> None:
         if self.process.poll() is None:

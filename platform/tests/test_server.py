@@ -48,7 +48,7 @@ def test_page_is_served_with_its_content_policy(tmp_path, monkeypatch, data_dir)
     monkeypatch.setenv("VOSTRELANE_UI_DIR", str(tmp_path / "ui"))
     s = settings.load()
     db.configure(s.database)
-    with TestClient(create_app(s)) as c:
+    with TestClient(create_app(s), base_url="http://localhost") as c:
         index = c.get("/")
         assert index.headers["content-security-policy"] == CONTENT_SECURITY_POLICY
         assert index.headers["content-type"].startswith("text/html")

@@ -22,7 +22,7 @@ def unb64url(text: str) -> bytes:
 
 
 class SoftPasskey:
-    def __init__(self, origin: str = "http://testserver", rp_id: str = "localhost"):
+    def __init__(self, origin: str = "http://localhost", rp_id: str = "localhost"):
         self.origin = origin
         self.rp_id = rp_id
         self.key = ec.generate_private_key(ec.SECP256R1())

@@ -2,7 +2,6 @@
 passkeys, confirming it is you, and the person's own sessions."""
 from __future__ import annotations
 
-import re
 import secrets
 import sqlite3
 import time
@@ -11,19 +10,21 @@ from typing import Any
 from fastapi import APIRouter, Depends, HTTPException, Request, Response
 from pydantic import BaseModel, Field
 
-from app import accounts, db, mail, passkeys, sessions, setup_codes, sign_in_limit, workspaces
+from app import accounts, attempt_limit, clock, db, mail, names, passkeys, sessions, setup_codes, workspaces
 from app.auth_settings import AuthSettings, auth_settings
 from app.secrets_hash import new_token, same, token_hash
 from app.sessions import SessionInfo, require_recent_confirmation, require_session
 
 router = APIRouter(prefix="/auth")
 
-MIN_PASSWORD = 15
-EMAIL = re.compile(r"^[^@\s]+@[^@\s]+\.[^@\s]{2,}$")
 CODE_SECONDS = 10 * 60
 PROOF_SECONDS = 30 * 60
-CODE_ATTEMPTS = 5
 SURFACES = {"desktop", "web"}
+# Per client address, for what has no account behind it (see attempt_limit).
+SETUP_CODE_TRIES = 10
+EMAIL_STARTS = 20
+TAKEN_ANSWERS = 5
+WAIT = "Wait 15 minutes and try again."
 
 
 class SignIn(BaseModel):
@@ -81,9 +82,20 @@ def _surface(text: str) -> str:
     return text if text in SURFACES else "web"
 
 
-def _origin(request: Request) -> str:
-    """Passkeys are made and used by the page this server serves."""
-    return f"{request.url.scheme}://{request.headers.get('host', request.url.netloc)}"
+def _origins(request: Request) -> list[str]:
+    """Passkeys are made and used by the page this server serves, at its configured origins."""
+    return list(request.app.state.settings.passkey_origins)
+
+
+def _address(request: Request) -> str | None:
+    return request.client.host if request.client else None
+
+
+def _reserve(conn: sqlite3.Connection, limits: list[attempt_limit.Limit], refusal: str) -> list[int]:
+    reserved = attempt_limit.reserve(conn, limits)
+    if reserved is None:
+        raise _refuse(429, refusal)
+    return reserved
 
 
 def _has_accounts(conn: sqlite3.Connection) -> bool:
@@ -103,20 +115,37 @@ def _session_answer(conn: sqlite3.Connection, account_id: int, workspace: sqlite
     }
 
 
-def _checked_new_account(conn: sqlite3.Connection, email: str, person: str) -> tuple[str, str]:
-    email, person = email.strip(), person.strip()
-    if not EMAIL.match(email):
-        raise _refuse(422, "That email address does not look right.")
-    if not person:
-        raise _refuse(422, "Your name is missing.")
-    if conn.execute("SELECT 1 FROM accounts WHERE username = ?", (email,)).fetchone():
-        raise _refuse(409, "An account with this email already exists. Sign in instead.")
-    return email, person
+def _identity(email: str, person: str) -> tuple[str, str]:
+    """The new account's email and name in their normal form; 422 when either will not do."""
+    try:
+        return names.email(email), names.person(person)
+    except names.Refused as exc:
+        raise _refuse(422, str(exc)) from exc
 
 
 def _check_password_rules(password: str) -> None:
-    if len(password) < MIN_PASSWORD:
-        raise _refuse(422, f"A password needs {MIN_PASSWORD} characters or more.")
+    if problem := accounts.password_problem(password):
+        raise _refuse(422, problem)
+
+
+def _closed(conn: sqlite3.Connection, settings: AuthSettings) -> None:
+    """A server already set up that makes accounts itself refuses every address alike, before looking at it."""
+    if _has_accounts(conn) and not settings.signup:
+        raise _refuse(403, "Accounts on this server are made by its administrator.")
+
+
+def _refuse_taken(conn: sqlite3.Connection, email: str, request: Request, *, throttled: bool) -> None:
+    """409 when the address has an account. Inside a write transaction. Throttled
+    where nobody proved the address: told only a few times per client in a while."""
+    if not accounts.exists(conn, email):
+        return
+    if throttled:
+        limits = attempt_limit.client("taken", _address(request), TAKEN_ANSWERS)
+        if attempt_limit.reached(conn, limits):
+            raise _refuse(429, f"Too many tries. {WAIT}")
+        attempt_limit.record(conn, limits)
+        conn.execute("COMMIT")
+    raise _refuse(409, "An account with this email already exists. Sign in instead.")
 
 
 def _spend_email_proof(conn: sqlite3.Connection, email: str, proof: str | None) -> None:
@@ -125,27 +154,40 @@ def _spend_email_proof(conn: sqlite3.Connection, email: str, proof: str | None) 
         row = conn.execute(
             "DELETE FROM email_proofs WHERE proof_hash = ? RETURNING email, expires_at", (token_hash(proof),)
         ).fetchone()
-    if row is None or row["expires_at"] < time.time() or row["email"].lower() != email.lower():
+    if row is None or row["expires_at"] < clock.seconds() or row["email"] != names.email_key(email):
         raise _refuse(403, "Confirm your email address with the code we sent you first.")
 
 
-def _admit(conn: sqlite3.Connection, settings: AuthSettings, email: str, code: str | None, proof: str | None) -> bool:
+def _setup_code_right(conn: sqlite3.Connection, settings: AuthSettings, code: str | None, request: Request) -> bool:
+    """Whether the setup code is needed and right; guesses are limited per client. Outside a transaction."""
+    if settings.local_setup or _has_accounts(conn):
+        return True
+    limits = attempt_limit.client("setup", _address(request), SETUP_CODE_TRIES)
+    reserved = _reserve(conn, limits, f"Too many setup codes tried. {WAIT}")
+    right = bool(code) and setup_codes.check(conn, code)
+    if right:
+        attempt_limit.give_back(conn, reserved)
+    return right
+
+
+def _admit(conn: sqlite3.Connection, settings: AuthSettings, email: str, code_right: bool, proof: str | None) -> bool:
     """Whether this new account sets the server up; refuses when it may not be made at all."""
     if not _has_accounts(conn):
-        if not settings.local_setup and not (code and setup_codes.check(conn, code)):
+        if not code_right:
             raise _refuse(403, "That setup code is not right. Run “vostrelane setup-code” on the server for a new one.")
         return True
-    if not settings.signup:
-        raise _refuse(403, "Accounts on this server are made by its administrator.")
+    _closed(conn, settings)
     if settings.verify_email:
         _spend_email_proof(conn, email, proof)
     return False
 
 
-def _make_account(conn: sqlite3.Connection, settings: AuthSettings, email: str, person: str, password: str | None, first: bool) -> int:
-    # A passkey-only account gets a password nobody knows, and says it has none.
-    account = accounts.create(conn, email, person, password if password is not None else new_token(32))
-    if password is None:
+def _make_account(
+    conn: sqlite3.Connection, settings: AuthSettings, email: str, person: str, password_hash: str, first: bool,
+    *, has_password: bool = True,
+) -> int:
+    account = accounts.create(conn, email, person, password_hash)
+    if not has_password:
         conn.execute("UPDATE accounts SET has_password = 0 WHERE id = ?", (account.id,))
     if first:
         workspace_id = workspaces.create(conn, settings.organisation_name, "organisation")
@@ -199,15 +241,15 @@ def me(session: SessionInfo = Depends(require_session)) -> dict:
 
 
 @router.post("/sign-in")
-def sign_in(body: SignIn, request: Request) -> dict:
-    address = request.client.host if request.client else None
+def sign_in(body: SignIn) -> dict:
+    # Limited per account name only: every local client shares one address.
+    limit = attempt_limit.account(body.username)
     with db.connect() as conn:
-        if sign_in_limit.blocked(conn, body.username, address):
-            raise _refuse(429, "Too many failed sign-ins. Wait 15 minutes and try again.")
-        account = accounts.check_password(conn, body.username.strip(), body.password)
+        reserved = _reserve(conn, [limit], f"Too many failed sign-ins. {WAIT}")
+        account = accounts.check_password(conn, body.username, body.password)
         if account is None:
-            sign_in_limit.record_failure(conn, body.username, address)
             raise _refuse(401, "That email and password do not match an account here.")
+        attempt_limit.give_back(conn, reserved)
         options = workspaces.of_account(conn, account.id)
         chosen = None
         if body.organisation and body.organisation.strip():
@@ -221,50 +263,64 @@ def sign_in(body: SignIn, request: Request) -> dict:
             )
         elif options:
             chosen = options[0]
-        sign_in_limit.forget(conn, body.username)
+        attempt_limit.forget(conn, limit)
         return _session_answer(conn, account.id, chosen, _surface(body.surface))
 
 
 @router.post("/setup", status_code=201)
-def setup(body: NewAccount, settings: AuthSettings = Depends(auth_settings)) -> dict:
-    _check_password_rules(body.password)
+def setup(body: NewAccount, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
     with db.connect() as conn:
+        if _has_accounts(conn):
+            raise _refuse(409, "This server is already set up. Sign in instead.")
+        _check_password_rules(body.password)
+        email, person = _identity(body.email, body.person)
+        code_right = _setup_code_right(conn, settings, body.code, request)
+        stored = accounts.hash_password(body.password)  # before the write lock: nobody waits on it
         conn.execute("BEGIN IMMEDIATE")  # two first accounts must not race
         if _has_accounts(conn):
             raise _refuse(409, "This server is already set up. Sign in instead.")
-        email, person = _checked_new_account(conn, body.email, body.person)
-        _admit(conn, settings, email, body.code, None)
-        _make_account(conn, settings, email, person, body.password, first=True)
+        _admit(conn, settings, email, code_right, None)
+        _make_account(conn, settings, email, person, stored, first=True)
         conn.execute("COMMIT")
     return {"username": email}
 
 
 @router.post("/sign-up", status_code=201)
-def sign_up(body: NewAccount, settings: AuthSettings = Depends(auth_settings)) -> dict:
-    _check_password_rules(body.password)
+def sign_up(body: NewAccount, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
     with db.connect() as conn:
-        conn.execute("BEGIN IMMEDIATE")
         if not _has_accounts(conn):
             raise _refuse(409, "Nobody has set up this server yet: create its first account instead.")
-        email, person = _checked_new_account(conn, body.email, body.person)
-        _admit(conn, settings, email, None, body.email_proof)
-        _make_account(conn, settings, email, person, body.password, first=False)
+        _closed(conn, settings)
+        _check_password_rules(body.password)
+        email, person = _identity(body.email, body.person)
+        # Hashed whether or not the address is taken, so both answers take as long.
+        stored = accounts.hash_password(body.password)
+        conn.execute("BEGIN IMMEDIATE")
+        # With email codes, only who proved the address learns that it is taken.
+        _admit(conn, settings, email, True, body.email_proof)
+        _refuse_taken(conn, email, request, throttled=not settings.verify_email)
+        _make_account(conn, settings, email, person, stored, first=False)
         conn.execute("COMMIT")
     return {"username": email}
 
 
 @router.post("/email/start")
-def email_start(body: EmailStart, settings: AuthSettings = Depends(auth_settings)) -> dict:
+def email_start(body: EmailStart, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
     if settings.mail_outbox is None:
         raise _refuse(503, "This server cannot send mail yet.")
-    email = body.email.strip()
-    if not EMAIL.match(email):
-        raise _refuse(422, "That email address does not look right.")
+    try:
+        email = names.email(body.email)
+    except names.Refused as exc:
+        raise _refuse(422, str(exc)) from exc
+    key = names.email_key(email)
     code = f"{secrets.randbelow(1_000_000):06d}"
     with db.connect() as conn:
+        limits = [attempt_limit.email_start(email), *attempt_limit.client("start", _address(request), EMAIL_STARTS)]
+        _reserve(conn, limits, f"Too many codes asked for. {WAIT}")
+        # A new code replaces the old one; wrong guesses stay counted (attempt_limit.email_code).
         conn.execute(
             "INSERT OR REPLACE INTO email_codes (email, code_hash, attempts, expires_at) VALUES (?, ?, 0, ?)",
-            (email, token_hash(f"{email.lower()}:{code}"), time.time() + CODE_SECONDS),
+            (key, token_hash(f"{key}:{code}"), clock.seconds() + CODE_SECONDS),
         )
     mail.send(
         settings.mail_outbox, email, f"Your Vostrelane code: {code}",
@@ -275,19 +331,22 @@ def email_start(body: EmailStart, settings: AuthSettings = Depends(auth_settings
 
 @router.post("/email/confirm")
 def email_confirm(body: EmailConfirm) -> dict:
-    email = body.email.strip()
+    key = names.email_key(body.email)
+    limit = attempt_limit.email_code(body.email)
     with db.connect() as conn:
-        row = conn.execute("SELECT code_hash, attempts, expires_at FROM email_codes WHERE email = ?", (email,)).fetchone()
-        if row is None or row["expires_at"] < time.time() or row["attempts"] >= CODE_ATTEMPTS:
+        reserved = _reserve(conn, [limit], f"Too many wrong codes. {WAIT}")
+        row = conn.execute("SELECT code_hash, expires_at FROM email_codes WHERE email = ?", (key,)).fetchone()
+        if row is None or row["expires_at"] < clock.seconds():
+            attempt_limit.give_back(conn, reserved)  # nothing could be guessed
             raise _refuse(400, "That code has expired. Send a new one.")
-        if not same(row["code_hash"], token_hash(f"{email.lower()}:{body.code.strip()}")):
-            conn.execute("UPDATE email_codes SET attempts = attempts + 1 WHERE email = ?", (email,))
+        if not same(row["code_hash"], token_hash(f"{key}:{body.code.strip()}")):
             raise _refuse(400, "That code is not the one we sent.")
-        conn.execute("DELETE FROM email_codes WHERE email = ?", (email,))
+        attempt_limit.forget(conn, limit)
+        conn.execute("DELETE FROM email_codes WHERE email = ?", (key,))
         proof = new_token()
         conn.execute(
             "INSERT INTO email_proofs (proof_hash, email, expires_at) VALUES (?, ?, ?)",
-            (token_hash(proof), email, time.time() + PROOF_SECONDS),
+            (token_hash(proof), key, clock.seconds() + PROOF_SECONDS),
         )
     return {"proof": proof}
 
@@ -301,7 +360,7 @@ def _signed_by(conn: sqlite3.Connection, body: PasskeyAnswer, request: Request, 
     """The account whose passkey answered a sign-in challenge; 401 when none did."""
     try:
         challenge = passkeys.take(conn, body.challenge_id, "sign-in")
-        return passkeys.verify_assertion(conn, challenge, body.credential, settings.rp_id, _origin(request))
+        return passkeys.verify_assertion(conn, challenge, body.credential, settings.rp_id, _origins(request))
     except passkeys.PasskeyRefused as exc:
         raise _refuse(401, str(exc)) from exc
 
@@ -323,12 +382,17 @@ def passkey_sign_in(body: PasskeyAnswer, request: Request, settings: AuthSetting
 
 
 @router.post("/passkey/sign-up/options")
-def passkey_sign_up_options(body: PasskeySignUpOptions, settings: AuthSettings = Depends(auth_settings)) -> dict:
+def passkey_sign_up_options(
+    body: PasskeySignUpOptions, request: Request, settings: AuthSettings = Depends(auth_settings)
+) -> dict:
     _passkeys_on(settings)
     with db.connect() as conn:
-        email, person = _checked_new_account(conn, body.email, body.person)
-        if _has_accounts(conn) and not settings.signup:
-            raise _refuse(403, "Accounts on this server are made by its administrator.")
+        _closed(conn, settings)
+        email, person = _identity(body.email, body.person)
+        if not settings.verify_email:  # with email codes, a taken address is told after its proof
+            conn.execute("BEGIN IMMEDIATE")
+            _refuse_taken(conn, email, request, throttled=True)
+            conn.execute("COMMIT")
         challenge_id, options = passkeys.registration_options(
             conn, settings.rp_id, "sign-up", email=email, person=person, user_id=secrets.token_bytes(32)
         )
@@ -339,20 +403,23 @@ def passkey_sign_up_options(body: PasskeySignUpOptions, settings: AuthSettings =
 def passkey_sign_up(body: PasskeyAnswer, request: Request, settings: AuthSettings = Depends(auth_settings)) -> dict:
     _passkeys_on(settings)
     with db.connect() as conn:
-        conn.execute("BEGIN IMMEDIATE")
         try:
-            challenge = passkeys.take(conn, body.challenge_id, "sign-up")
             # The challenge is spent even when what follows refuses.
-            conn.execute("COMMIT")
+            challenge = passkeys.take(conn, body.challenge_id, "sign-up")
+            email, person = _identity(challenge.email or "", challenge.person or "")
+            code_right = _setup_code_right(conn, settings, body.code, request)
             conn.execute("BEGIN IMMEDIATE")
-            email, person = _checked_new_account(conn, challenge.email or "", challenge.person or "")
-            first = _admit(conn, settings, email, body.code, body.email_proof)
-            credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origin(request))
+            first = _admit(conn, settings, email, code_right, body.email_proof)
+            _refuse_taken(conn, email, request, throttled=False)  # its options step was throttled, or it carries a proof
+            credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origins(request))
+            # A passkey-only account gets a password nobody knows, and says it has none.
+            account_id = _make_account(conn, settings, email, person, accounts.unusable_hash(), first, has_password=False)
+            conn.execute("UPDATE accounts SET webauthn_user_id = ? WHERE id = ?", (challenge.user_id, account_id))
+            passkeys.store(conn, account_id, credential_id, public_key, count, body.label)
+        except passkeys.PasskeyTaken as exc:
+            raise _refuse(409, str(exc)) from exc
         except passkeys.PasskeyRefused as exc:
             raise _refuse(400, str(exc)) from exc
-        account_id = _make_account(conn, settings, email, person, None, first)
-        conn.execute("UPDATE accounts SET webauthn_user_id = ? WHERE id = ?", (challenge.user_id, account_id))
-        passkeys.store(conn, account_id, credential_id, public_key, count, body.label)
         answer = _session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface))
         conn.execute("COMMIT")
     return answer
@@ -385,10 +452,12 @@ def passkey_add(
             challenge = passkeys.take(conn, body.challenge_id, "add")
             if challenge.account_id != session.account_id:
                 raise passkeys.PasskeyRefused("That passkey request belongs to someone else.")
-            credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origin(request))
+            credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origins(request))
+            passkeys.store(conn, session.account_id, credential_id, public_key, count, body.label)
+        except passkeys.PasskeyTaken as exc:
+            raise _refuse(409, str(exc)) from exc
         except passkeys.PasskeyRefused as exc:
             raise _refuse(400, str(exc)) from exc
-        passkeys.store(conn, session.account_id, credential_id, public_key, count, body.label)
     return {"added": True}
 
 
@@ -406,17 +475,16 @@ def passkey_reauth(
 
 
 @router.post("/reauth", status_code=204)
-def reauth(body: Reauth, request: Request, session: SessionInfo = Depends(require_session)) -> Response:
-    address = request.client.host if request.client else None
+def reauth(body: Reauth, session: SessionInfo = Depends(require_session)) -> Response:
+    limit = attempt_limit.account(session.username)
     with db.connect() as conn:
-        if sign_in_limit.blocked(conn, session.username, address):
-            raise _refuse(429, "Too many failed attempts. Wait 15 minutes and try again.")
         (has_password,) = conn.execute("SELECT has_password FROM accounts WHERE id = ?", (session.account_id,)).fetchone()
         if not has_password:
             raise _refuse(400, "You have no password here: confirm with your passkey.")
+        reserved = _reserve(conn, [limit], f"Too many failed attempts. {WAIT}")
         if accounts.check_password(conn, session.username, body.password) is None:
-            sign_in_limit.record_failure(conn, session.username, address)
             raise _refuse(401, "That password is not right.")
+        attempt_limit.give_back(conn, reserved)
         sessions.confirm(conn, session.id)
     return Response(status_code=204)
 
@@ -431,13 +499,14 @@ def sign_out(request: Request) -> Response:
 
 
 @router.get("/sessions")
-def my_sessions(session: SessionInfo = Depends(require_session)) -> dict:
+def my_sessions(session: SessionInfo = Depends(require_session), settings: AuthSettings = Depends(auth_settings)) -> dict:
     with db.connect() as conn:
         rows = conn.execute(
             "SELECT id, surface, created_at, last_seen_at FROM sessions WHERE account_id = ? AND ended_at IS NULL"
             " ORDER BY last_seen_at DESC",
             (session.account_id,),
         ).fetchall()
+    now = clock.seconds()
     return {
         "sessions": [
             {
@@ -445,6 +514,7 @@ def my_sessions(session: SessionInfo = Depends(require_session)) -> dict:
                 "started_at": _iso(r["created_at"]), "last_seen_at": _iso(r["last_seen_at"]),
             }
             for r in rows
+            if sessions.live(r, settings, now)  # one idle past its limit has ended, though nobody asked since
         ]
     }
 

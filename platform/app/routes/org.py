@@ -14,6 +14,8 @@ from app.db import connection
 router = APIRouter()
 
 NOTIFICATIONS_SHOWN = 30
+# The page marks what it shows; a longer list is no person's doing.
+NOTIFICATIONS_READ_AT_ONCE = 1000
 
 
 def _who(who: Viewer, by: str | None) -> str:
@@ -58,7 +60,7 @@ def stop_watch(
 
 
 class Read(BaseModel):
-    ids: list[str] = Field(default_factory=list)
+    ids: list[str] = Field(default_factory=list, max_length=NOTIFICATIONS_READ_AT_ONCE)
     by: str | None = None
 
 
