@@ -28,7 +28,6 @@ CALLS = {
 }
 
 SCRIPT = """
-{before}
 import threading, time
 import vostrelane_native as vn
 {setup}
@@ -59,15 +58,11 @@ print("main thread ends")
 """
 
 
-def exits_cleanly(call: str, before: str = "", threads: int = 3) -> None:
-    setup, body = CALLS[call]
-    done = run_child(SCRIPT.format(before=before, setup=setup, call=body, threads=threads), timeout=120)
-    assert done.returncode == 0 and "main thread ends" in done.stdout, describe(done)
-
-
 @pytest.mark.parametrize("call", sorted(CALLS))
 def test_exit_while_threads_are_inside_calls(call):
-    exits_cleanly(call)
+    setup, body = CALLS[call]
+    done = run_child(SCRIPT.format(setup=setup, call=body, threads=3), timeout=120)
+    assert done.returncode == 0 and "main thread ends" in done.stdout, describe(done)
 
 
 RACE = """
@@ -93,7 +88,8 @@ def test_exit_while_scrypt_runs(before):
     # Here the interpreter ends at once, so threads are still hashing when
     # the process exits and OpenSSL's exit handler (registered when the
     # interpreter's own hashlib set the library up first) would free what
-    # they use. Short hashes of mixed lengths: some always straddle the exit.
+    # they use. Short hashes of mixed lengths, run a few times: in most runs
+    # some straddle the exit.
     for _ in range(6):
         done = run_child(RACE.format(before=before), timeout=120)
         assert done.returncode == 0, describe(done)
