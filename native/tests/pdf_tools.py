@@ -133,3 +133,25 @@ def one_page_pdf(content: bytes, fonts: dict[str, int] | None = None, writer: Pd
     pages = w.add(f"<< /Type /Pages /Count 1 /Kids [{page} 0 R] >>")
     root = w.add(f"<< /Type /Catalog /Pages {pages} 0 R >>")
     return w.finish(root, broken_xref=broken_xref)
+
+
+def one_page_listed(times: int) -> bytes:
+    """One page listed `times` times, in a Flate object stream with a
+    cross-reference stream: a few kilobytes for millions of entries."""
+    header = b"2 0 "
+    pages = b"<< /Type /Pages /Count %d /Kids [" % times + b"3 0 R " * times + b"] >>"
+    stream = zlib.compress(header + pages, 9)
+    out = bytearray(b"%PDF-1.7\n")
+    offsets = {}
+    for num, body in [(1, b"<< /Type /Catalog /Pages 2 0 R >>"), (3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"),
+                      (4, b"<< /Type /ObjStm /N 1 /First %d /Length %d /Filter /FlateDecode >>\nstream\n" % (len(header), len(stream))
+                       + stream + b"\nendstream")]:
+        offsets[num] = len(out)
+        out += b"%d 0 obj\n" % num + body + b"\nendobj\n"
+    xref_at = len(out)
+    rows = b"".join([b"\0" * 5 + b"\xff\xff", b"\1" + offsets[1].to_bytes(4, "big") + b"\0\0", b"\2" + (4).to_bytes(4, "big") + b"\0\0",
+                     b"\1" + offsets[3].to_bytes(4, "big") + b"\0\0", b"\1" + offsets[4].to_bytes(4, "big") + b"\0\0",
+                     b"\1" + xref_at.to_bytes(4, "big") + b"\0\0"])
+    out += b"5 0 obj\n<< /Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R /Length %d >>\nstream\n" % len(rows) + rows + b"\nendstream\nendobj\n"
+    out += b"startxref\n%d\n%%%%EOF\n" % xref_at
+    return bytes(out)

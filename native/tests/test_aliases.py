@@ -8,6 +8,7 @@ import ahocorasick
 import pytest
 
 import vostrelane_native as vn
+from child_process import UNDER_ASAN, describe, run_child
 
 SPACES = "\t\n\x0b\x0c\r\x1c\x1d\x1e\x1f \x85\xa0\u1680\u2000\u2005\u200a\u2028\u2029\u202f\u205f\u3000"
 
@@ -168,3 +169,39 @@ def test_search_lets_other_threads_run(method):
     watcher.join()
     assert end - start > 0.03, "the search was too quick to tell"
     assert any(start + 0.01 < t < end - 0.01 for t in seen)
+
+
+LIMITS = """
+import random, resource
+import vostrelane_native as vn
+from child_process import UNDER_ASAN, describe, run_child
+
+def vm_size():
+    with open("/proc/self/status") as f:
+        return next(int(line.split()[1]) << 10 for line in f if line.startswith("VmSize:"))
+
+# One long pattern: a state per character. Many distinct characters: a
+# transition per state and byte class.
+long_pattern = ["a" * 40_000_000]
+rng = random.Random(5)
+varied = ["".join(chr(rng.randrange(0x21, 0x24F)) for _ in range(2_000_000))]
+if {limit}:
+    headroom = vm_size() + (768 << 20)
+    resource.setrlimit(resource.RLIMIT_AS, (headroom, headroom))
+for patterns in (long_pattern, varied):
+    try:
+        vn.AliasMatcher(patterns)
+        print("built")
+    except ValueError as e:
+        print(e)
+"""
+
+
+def test_the_size_limit_bounds_states_and_transitions():
+    # Refused before the automaton's memory is taken: under an address-space
+    # limit far below what building either would need.
+    done = run_child(LIMITS.format(limit=not UNDER_ASAN))
+    assert done.returncode == 0 and done.stdout.splitlines() == [
+        "the alias list could not be built: the automaton would exceed 16777216 states",
+        "the alias list could not be built: the automaton would exceed 268435456 transitions",
+    ], describe(done)

@@ -14,7 +14,8 @@ from reportlab.pdfbase.ttfonts import TTFont
 from reportlab.pdfgen import canvas
 
 import vostrelane_native as vn
-from pdf_tools import PdfWriter, needs_poppler, needs_qpdf, one_page_pdf, pdftotext_pages, qpdf_transform, words
+from child_process import UNDER_ASAN, describe, run_child
+from pdf_tools import PdfWriter, needs_poppler, needs_qpdf, one_page_listed, one_page_pdf, pdftotext_pages, qpdf_transform, words
 from test_pdf_render import REVIEW, render
 
 FIXTURES = Path(__file__).parent / "fixtures"
@@ -267,6 +268,78 @@ def test_decoded_content_is_bounded():
     root = w.add("<< /Type /Catalog /Pages 3 0 R >>")
     with pytest.raises(ValueError, match="^this PDF could not be read: .*too large"):
         vn.files_pdf_text(w.finish(root))
+
+
+def page_tree_pdf(kids_of_root: list[str], extra: list[str] = ()) -> bytes:
+    """Object 1 is the catalog, 2 the root of the page tree listing
+    `kids_of_root`, 3 a page; `extra` objects follow from number 4."""
+    w = PdfWriter()
+    w.add("<< /Type /Catalog /Pages 2 0 R >>")
+    w.add(f"<< /Type /Pages /Count {len(kids_of_root)} /Kids [{' '.join(kids_of_root)}] >>")
+    w.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>")
+    for body in extra:
+        w.add(body)
+    return w.finish(1)
+
+
+def wide_tree(pages: int) -> bytes:
+    """`pages` distinct pages under nodes of 100 pages each."""
+    nodes = (pages + 99) // 100
+    first_page = 4 + nodes
+    extra = [f"<< /Type /Pages /Parent 2 0 R /Kids [{' '.join(f'{p} 0 R' for p in range(first_page + n * 100, first_page + min(pages, (n + 1) * 100)))}] >>"
+             for n in range(nodes)]
+    extra += ["<< /Type /Page /MediaBox [0 0 10 10] >>"] * pages
+    return page_tree_pdf([f"{4 + n} 0 R" for n in range(nodes)], extra)
+
+
+def nested_tree(depth: int) -> bytes:
+    """The page at the bottom of a chain of `depth` nodes below the root."""
+    chain = [f"<< /Type /Pages /Kids [{5 + i} 0 R] >>" for i in range(depth - 1)] + ["<< /Type /Pages /Kids [3 0 R] >>"]
+    return page_tree_pdf(["4 0 R"], chain)
+
+
+@pytest.mark.parametrize(
+    "make, detail",
+    [
+        (lambda: page_tree_pdf(["3 0 R", "3 0 R"]), "its page tree reaches the same page or node twice"),
+        (lambda: page_tree_pdf(["3 0 R", "2 0 R"]), "its page tree reaches the same page or node twice"),
+        (lambda: page_tree_pdf(["4 0 R", "5 0 R"], ["<< /Type /Pages /Kids [3 0 R] >>", "<< /Type /Pages /Kids [3 0 R] >>"]),
+         "its page tree reaches the same page or node twice"),
+        (lambda: wide_tree(10_001), "it has more than 10000 pages"),
+        (lambda: nested_tree(64), "its page tree is nested more than 64 levels deep"),
+        (lambda: one_page_listed(50_000), "its page tree reaches the same page or node twice"),
+    ],
+    ids=["page twice", "loop", "node twice", "too many pages", "too deep", "page listed 50000 times"],
+)
+def test_page_tree_is_bounded(make, detail):
+    with pytest.raises(ValueError) as info:
+        vn.files_pdf_text(make())
+    assert str(info.value) == PREFIX + detail
+
+
+def test_page_tree_at_its_bounds():
+    assert vn.files_pdf_text(wide_tree(10_000)) == [""] * 10_000
+    assert vn.files_pdf_text(nested_tree(63)) == [""]
+
+
+def test_a_page_listed_millions_of_times_is_refused_in_little_memory():
+    # Some 27 KB listing one page three million times. Refused while the
+    # tree is walked, under an address-space limit that copying the page
+    # for every entry would exceed many times over.
+    script = f"""
+        import resource
+        from pdf_tools import one_page_listed
+        import vostrelane_native as vn
+        data = one_page_listed(3_000_000)
+        assert len(data) < 40_000, len(data)
+        {"" if UNDER_ASAN else "resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))"}
+        try:
+            vn.files_pdf_text(data)
+        except ValueError as e:
+            print(e)
+    """
+    done = run_child(script)
+    assert done.returncode == 0 and done.stdout == PREFIX + "its page tree reaches the same page or node twice\n", describe(done)
 
 
 def test_a_page_without_content_is_empty_and_pages_keep_their_order():

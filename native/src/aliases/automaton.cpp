@@ -3,23 +3,45 @@
 #include "aliases/automaton.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/error.hpp"
 
 namespace vn::aliases {
 namespace {
 
-[[noreturn]] void too_large(uint64_t limit) {
-  throw ValueError("the alias list could not be built: the automaton would exceed " + std::to_string(limit) +
-                   " transitions");
+[[noreturn]] void too_large(uint64_t limit, const char* what) {
+  throw ValueError("the alias list could not be built: the automaton would exceed " + std::to_string(limit) + " " +
+                   what);
+}
+
+// The trie's states: one per distinct prefix of the patterns, the empty
+// one included. In sorted order each pattern adds the bytes past what it
+// shares with the one before.
+uint64_t trie_states(const std::vector<std::string>& patterns) {
+  std::vector<std::string_view> sorted(patterns.begin(), patterns.end());
+  std::sort(sorted.begin(), sorted.end());
+  uint64_t states = 1;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    std::size_t shared = 0;
+    if (i > 0) {
+      const auto& a = sorted[i - 1];
+      const auto& b = sorted[i];
+      shared = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+                                        a.begin());
+    }
+    states += sorted[i].size() - shared;
+  }
+  return states;
 }
 
 }  // namespace
 
 Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids,
-                     uint64_t max_entries) {
+                     uint64_t max_entries, uint64_t max_states) {
   // Table entries are offsets below the output bit.
   max_entries = std::min(max_entries, kMaxEntries);
+  max_states = std::min(max_states, kMaxStates);
   // Byte classes: 0 for bytes that no pattern holds, then one per byte used.
   bool used[256] = {};
   for (const auto& p : patterns) {
@@ -29,30 +51,33 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
     if (used[b]) byte_class_[b] = static_cast<unsigned char>(classes_++);
   }
   const uint32_t k = classes_;
-  if (k > max_entries) too_large(max_entries);
+  // Both limits are checked on the exact size, before anything of that
+  // size is allocated.
+  const uint64_t exact_states = trie_states(patterns);
+  if (exact_states > max_states) too_large(max_states, "states");
+  if (exact_states * k > max_entries) too_large(max_entries, "transitions");
+  const auto states = static_cast<std::size_t>(exact_states);
 
   // The trie, in the same dense table; kNoState marks a missing child.
-  std::vector<uint32_t> next(k, kNoState);
-  depth_.assign(1, 0);
-  std::vector<std::vector<int64_t>> own(1);
+  std::vector<uint32_t> next(states * k, kNoState);
+  depth_.reserve(states);
+  depth_.push_back(0);
+  std::vector<uint32_t> own_count(states, 0);  // patterns ending at each state
+  std::vector<uint32_t> end_state(patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     uint32_t s = 0;
     for (const unsigned char b : patterns[i]) {
       uint32_t& child = next[static_cast<uint64_t>(s) * k + byte_class_[b]];
       if (child == kNoState) {
-        const auto fresh = static_cast<uint32_t>(depth_.size());
-        if ((static_cast<uint64_t>(fresh) + 1) * k > max_entries) too_large(max_entries);
-        child = fresh;
+        child = static_cast<uint32_t>(depth_.size());
         depth_.push_back(depth_[s] + 1);
-        own.emplace_back();
-        next.resize(next.size() + k, kNoState);
       }
-      s = next[static_cast<uint64_t>(s) * k + byte_class_[b]];
+      s = child;
     }
-    own[s].push_back(ids[i]);
+    end_state[i] = s;
+    ++own_count[s];
     longest_ = std::max(longest_, patterns[i].size());
   }
-  const std::size_t states = depth_.size();
 
   // Failure links in breadth-first order; missing children take the
   // failure state's transition.
@@ -83,7 +108,7 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
     // Only states reached from the root are in the queue, so a state's
     // failure state is always processed before it.
     const uint32_t f = fail[s];
-    output_link_[s] = own[f].empty() ? output_link_[f] : f;
+    output_link_[s] = own_count[f] == 0 ? output_link_[f] : f;
     if (f == 0) output_link_[s] = kNoState;
   }
 
@@ -102,9 +127,12 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
     const uint32_t old = order[i];
     depth[i] = depth_[old];
     link[i] = output_link_[old] == kNoState ? kNoState : renumber[output_link_[old]];
-    own_start_[i + 1] = own_start_[i] + static_cast<uint32_t>(own[old].size());
-    own_ids_.insert(own_ids_.end(), own[old].begin(), own[old].end());
+    own_start_[i + 1] = own_start_[i] + own_count[old];
   }
+  // Each state's patterns in the given order.
+  own_ids_.resize(patterns.size());
+  std::vector<uint32_t> fill(own_start_.begin(), own_start_.end() - 1);
+  for (std::size_t i = 0; i < patterns.size(); ++i) own_ids_[fill[renumber[end_state[i]]]++] = ids[i];
   depth_ = std::move(depth);
   output_link_ = std::move(link);
   // Entries become offsets with the output bit of their target state.
@@ -113,7 +141,7 @@ Automaton::Automaton(const std::vector<std::string>& patterns, const std::vector
     const uint64_t from = static_cast<uint64_t>(order[i]) * k;
     for (uint32_t c = 0; c < k; ++c) {
       const uint32_t t = next[from + c];
-      const bool out = !own[t].empty() || output_link_[renumber[t]] != kNoState;
+      const bool out = own_count[t] != 0 || output_link_[renumber[t]] != kNoState;
       table_[static_cast<uint64_t>(i) * k + c] = renumber[t] * k | (out ? kOutputBit : 0);
     }
   }

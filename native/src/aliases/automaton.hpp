@@ -9,14 +9,17 @@ namespace vn::aliases {
 
 class Automaton {
  public:
-  // The most table entries an automaton may have (1 GiB of transitions).
+  // The most table entries an automaton may have (1 GiB of transitions),
+  // and the most states (each costs some 40 bytes more while building).
   static constexpr uint64_t kMaxEntries = uint64_t{1} << 28;
+  static constexpr uint64_t kMaxStates = uint64_t{1} << 24;
 
   // Each pattern must be non-empty; `ids` are reported for its matches.
   // Throws ValueError "the alias list could not be built: ..." past
-  // `max_entries` (never above kMaxEntries).
+  // `max_entries` or `max_states` (never above the constants), before the
+  // table is allocated.
   Automaton(const std::vector<std::string>& patterns, const std::vector<int64_t>& ids,
-            uint64_t max_entries = kMaxEntries);
+            uint64_t max_entries = kMaxEntries, uint64_t max_states = kMaxStates);
 
   // The search state, advanced one byte at a time. A transition carries
   // the next state's table offset, with the top bit set when that state

@@ -17,6 +17,17 @@ TEST(Automaton, RefusesToGrowPastItsLimit) {
   EXPECT_NO_THROW(Automaton({"abcdefgh"}, {0}, 81));  // 9 states of 9 classes
 }
 
+TEST(Automaton, CountsSharedPrefixesOnceAgainstItsStateLimit) {
+  // "abc", "abd" and "ab" share their prefixes: the empty one, a, ab, abc, abd.
+  EXPECT_NO_THROW(Automaton({"abc", "abd", "ab"}, {0, 1, 2}, Automaton::kMaxEntries, 5));
+  try {
+    Automaton({"abc", "abd", "ab", "b"}, {0, 1, 2, 3}, Automaton::kMaxEntries, 5);
+    FAIL() << "built past the limit";
+  } catch (const ValueError& e) {
+    EXPECT_STREQ(e.what(), "the alias list could not be built: the automaton would exceed 5 states");
+  }
+}
+
 TEST(Automaton, ReportsLongestFirstAndEqualPatternsInOrder) {
   const Automaton a({"abc", "bc", "c", "bc"}, {0, 1, 2, 3});
   Automaton::State s = Automaton::kStart;

@@ -61,7 +61,7 @@ int64_t whole(PyObject* o, const char* param, int64_t lo = INT64_MIN, int64_t hi
 uint64_t whole_unsigned(PyObject* o, const char* param, uint64_t hi = UINT64_MAX);
 PyObject* dict(PyObject* o, const char* param);
 PyObject* a_list(PyObject* o, const char* param);
-// A tuple of exactly n items, borrowed.
+// A tuple of exactly n items, borrowed: they live as long as the tuple is held.
 std::vector<PyObject*> tuple_of(PyObject* o, const char* param, Py_ssize_t n);
 
 inline bool absent(PyObject* o) noexcept { return o == nullptr || o == Py_None; }

@@ -1,5 +1,6 @@
 // Python class AliasMatcher: building and searching run without the
 // interpreter lock.
+// Those entry points are not noexcept: see py/gil.hpp.
 #include <memory>
 
 #include "aliases/matcher.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 using aliases::Matcher;
 
-PyObject* matcher_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* matcher_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
   static const Signature sig("AliasMatcher", {"patterns", "fold", "collapse"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);
@@ -25,7 +26,7 @@ PyObject* matcher_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) noex
   });
 }
 
-PyObject* candidates(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* candidates(PyObject* self, PyObject* args, PyObject* kwargs) {
   static const Signature sig("candidates", {"text"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);
@@ -46,7 +47,7 @@ PyObject* candidates(PyObject* self, PyObject* args, PyObject* kwargs) noexcept 
   });
 }
 
-PyObject* occurs(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* occurs(PyObject* self, PyObject* args, PyObject* kwargs) {
   static const Signature sig("occurs", {"text"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);

@@ -1,9 +1,11 @@
 // Python entry points for password hashes and recovery codes. The scrypt
 // work runs without the interpreter lock.
+// Those entry points are not noexcept: see py/gil.hpp.
 #include "auth/passwords.hpp"
 #include "auth/recovery.hpp"
 #include "py/args.hpp"
 #include "py/gil.hpp"
+#include "py/openssl_exit.hpp"
 #include "py/registry.hpp"
 
 namespace vn::py {
@@ -22,17 +24,20 @@ std::string salt_bytes(PyObject* o, const char* param) {
   return std::string(values.begin(), values.end());
 }
 
-PyObject* auth_hash_password(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* auth_hash_password(PyObject*, PyObject* args, PyObject* kwargs) {
   static const Signature sig("auth_hash_password", {"password"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);
     const auto password = text(a[0], "password");
-    const auto stored = without_gil([&] { return auth::hash_password(password); });
+    const auto stored = without_gil([&] {
+      const OpensslWork work;
+      return auth::hash_password(password);
+    });
     return new_text(stored);
   });
 }
 
-PyObject* auth_hash_with(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* auth_hash_with(PyObject*, PyObject* args, PyObject* kwargs) {
   static const Signature sig("auth_hash_with", {"password", "salt", "log_n", "r", "p"}, 5);
   return guarded([&] {
     Args a(sig, args, kwargs);
@@ -40,18 +45,24 @@ PyObject* auth_hash_with(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
     const std::string salt = salt_bytes(a[1], "salt");
     const auth::ScryptParams params{whole_unsigned(a[2], "log_n", 255), whole_unsigned(a[3], "r", UINT32_MAX),
                                     whole_unsigned(a[4], "p", UINT32_MAX)};
-    const auto stored = without_gil([&] { return auth::hash_with(password, salt, params); });
+    const auto stored = without_gil([&] {
+      const OpensslWork work;
+      return auth::hash_with(password, salt, params);
+    });
     return new_text(stored);
   });
 }
 
-PyObject* auth_verify_password(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* auth_verify_password(PyObject*, PyObject* args, PyObject* kwargs) {
   static const Signature sig("auth_verify_password", {"password", "stored"}, 2);
   return guarded([&] {
     Args a(sig, args, kwargs);
     const auto password = text(a[0], "password");
     const auto stored = text(a[1], "stored");
-    const bool ok = without_gil([&] { return auth::verify_password(password, stored); });
+    const bool ok = without_gil([&] {
+      const OpensslWork work;
+      return auth::verify_password(password, stored);
+    });
     return new_bool(ok);
   });
 }

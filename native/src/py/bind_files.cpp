@@ -1,5 +1,6 @@
 // Python entry points of file intake: sniffing, cleaning, picture sizes and
 // PDF text. The PDF text extraction runs without the interpreter lock.
+// Those entry points are not noexcept: see py/gil.hpp.
 #include "files/clean.hpp"
 #include "files/dimensions.hpp"
 #include "files/sniff.hpp"
@@ -54,7 +55,7 @@ PyObject* files_dimensions(PyObject*, PyObject* args, PyObject* kwargs) noexcept
   });
 }
 
-PyObject* files_pdf_text(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* files_pdf_text(PyObject*, PyObject* args, PyObject* kwargs) {
   static const Signature sig("files_pdf_text", {"data"}, 1);
   return guarded([&] {
     Args a(sig, args, kwargs);

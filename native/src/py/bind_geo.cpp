@@ -29,28 +29,30 @@ geo::Asset asset_item(PyObject* o, const char* param) {
   return {std::string(text(t[0], param)), list_of(t[1], param, point)};
 }
 
-// The value under `key`, borrowed, or null when absent.
-PyObject* lookup(PyObject* dict, const char* key, const char* param) {
+// The value under `key`, or null when absent. Held as our own reference:
+// converting its items runs the caller's code, which may empty the dict.
+Ref lookup(PyObject* dict, const char* key, const char* param) {
   Ref name(check(PyUnicode_FromString(key)));
   PyObject* value = PyDict_GetItemWithError(dict, name.get());
   if (!value && PyErr_Occurred()) refuse(param);
-  return value;
+  return Ref::borrow(value);
 }
 
 geo::Area read_shape(const AreaArgs& args, const char* param) {
   geo::Area area;
   area.id = args.id;
   area.buffer_m = args.buffer;
-  if (PyObject* circle = lookup(args.shape.get(), "circle", param)) {
-    const auto pair = tuple_of(circle, param, 2);
+  if (const Ref circle = lookup(args.shape.get(), "circle", param)) {
+    // The pair's items are the tuple's, which `circle` keeps alive.
+    const auto pair = tuple_of(circle.get(), param, 2);
     area.is_circle = true;
     area.centre = point(pair[0], param);
     area.radius_m = number(pair[1], param);
     geo::check_point(area.centre);
     return area;
   }
-  if (PyObject* polygon = lookup(args.shape.get(), "polygon", param)) {
-    area.vertices = list_of(polygon, param, point);
+  if (const Ref polygon = lookup(args.shape.get(), "polygon", param)) {
+    area.vertices = list_of(polygon.get(), param, point);
     for (const auto& p : area.vertices) geo::check_point(p);
     return area;
   }

@@ -1,6 +1,7 @@
 // C++ exceptions to Python exceptions, and exception notes.
 #include "py/errors.hpp"
 
+#include <exception>
 #include <mutex>
 #include <new>
 #include <string>
@@ -9,6 +10,16 @@
 #include "py/ref.hpp"
 
 namespace vn::py {
+
+void prepare_thread_for_throws() noexcept {
+  // The first use on a thread makes this module's thread-local block and
+  // the C++ runtime's exception globals; later calls only read the flag.
+  thread_local bool ready = false;
+  if (!ready) {
+    static_cast<void>(std::uncaught_exceptions());
+    ready = true;
+  }
+}
 
 void raise(PyObject* type, std::string_view message) {
   Ref text(PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));

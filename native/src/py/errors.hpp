@@ -3,6 +3,8 @@
 #pragma once
 #include "py/python.hpp"
 
+#include <cxxabi.h>
+
 #include <string_view>
 
 namespace vn::py {
@@ -32,10 +34,21 @@ PyObject* internal_fault_type() noexcept;
 // catch block.
 void set_from_current_exception() noexcept;
 
+// Sets up what the C++ runtime keeps per thread for exceptions (its
+// thread-local data is made on first use), so that a thread's first throw,
+// which may be std::bad_alloc when memory is short, needs no memory.
+void prepare_thread_for_throws() noexcept;
+
+// Only a forced unwind leaves it: the interpreter ending this thread while
+// it waits for the lock (py/gil.hpp). So it is not noexcept, which would
+// turn that unwind into the end of the process.
 template <class Body>
-PyObject* guarded(Body&& body) noexcept {
+PyObject* guarded(Body&& body) {
+  prepare_thread_for_throws();
   try {
     return body();
+  } catch (abi::__forced_unwind&) {
+    throw;  // the thread is being ended (see py/gil.hpp): let the unwind pass
   } catch (...) {
     set_from_current_exception();
     return nullptr;

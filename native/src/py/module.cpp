@@ -1,6 +1,7 @@
 // The module definition and its single execution step (multi-phase
 // initialisation): functions, then classes, then __version__.
 #include "py/errors.hpp"
+#include "py/openssl_exit.hpp"
 #include "py/registry.hpp"
 
 namespace {
@@ -11,6 +12,7 @@ int exec_module(PyObject* module) noexcept {
     return -1;
   }
   if (!vn::py::internal_fault_type()) return -1;
+  vn::py::prepare_openssl_exit();
   if (vn::py::add_all(module) < 0) return -1;
   return PyModule_AddStringConstant(module, "__version__", "0.1.0");
 }

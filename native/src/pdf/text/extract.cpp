@@ -12,6 +12,7 @@
 
 #include "common/error.hpp"
 #include "pdf/text/content.hpp"
+#include "pdf/text/page_tree.hpp"
 #include "pdf/text/streams.hpp"
 
 namespace vn::pdf::text {
@@ -39,6 +40,7 @@ std::vector<std::string> extract(std::string_view pdf) {
   qpdf.setSuppressWarnings(true);
   qpdf.setAttemptRecovery(true);
   qpdf.processMemoryFile("PDF", pdf.data(), pdf.size(), "");
+  check_page_tree(qpdf);
   std::size_t budget = kDecodeBudget;
   FontCache fonts;
   std::vector<std::string> pages;
