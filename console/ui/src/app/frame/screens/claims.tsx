@@ -1,6 +1,8 @@
 // Which component shows a route. Screens register here as they land; a route that
 // nothing claims shows an empty content area inside the frame.
 import type { ComponentType } from "react";
+import { ChangePage } from "../../../changes/ChangePage";
+import { Deck } from "../../../changes/Deck";
 import type { Route } from "../routing/route";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { SecurityStandIn } from "./SecurityStandIn";
@@ -10,6 +12,8 @@ export type Claim = { Component: ComponentType<{ route: Route }> };
 type Claimant = (route: Route) => Claim | null;
 
 const byName: Record<string, ComponentType<{ route: Route }>> = {
+  changes: Deck,
+  change: ({ route }) => <ChangePage id={route.id ?? ""} />,
   settings: SettingsScreen,
   security: SecurityStandIn,
 };
