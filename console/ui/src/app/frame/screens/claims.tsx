@@ -1,6 +1,9 @@
 // Which component shows a route. Screens register here as they land; a route that
 // nothing claims shows an empty content area inside the frame.
 import type { ComponentType } from "react";
+import { CaseList } from "../../../cases/CaseList";
+import { CaseRouter } from "../../../cases/CaseRouter";
+import { SentScreen } from "../../../cases/SentScreen";
 import { ChangePage } from "../../../changes/ChangePage";
 import { Deck } from "../../../changes/Deck";
 import type { Route } from "../routing/route";
@@ -12,6 +15,9 @@ export type Claim = { Component: ComponentType<{ route: Route }> };
 type Claimant = (route: Route) => Claim | null;
 
 const byName: Record<string, ComponentType<{ route: Route }>> = {
+  cases: CaseList,
+  case: ({ route }) => <CaseRouter id={route.id ?? ""} tab={route.tab} />,
+  sent: ({ route }) => <SentScreen id={route.id} />,
   changes: Deck,
   change: ({ route }) => <ChangePage id={route.id ?? ""} />,
   settings: SettingsScreen,
