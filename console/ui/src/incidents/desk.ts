@@ -1,5 +1,5 @@
-// The desk's own arithmetic: the fault path's elements, supplier progress, the timeline's span,
-// a draft's text and the briefing's confidence badge.
+// The desk's own arithmetic: the fault path's elements, supplier progress, the timeline's span
+// and a draft's text.
 import type { Draft, PathHop, SupplierTicket, TimelineEvent } from "./types";
 
 export type PathElement = { type: "card"; hop: PathHop } | { type: "impact"; hop: PathHop } | { type: "connector"; hop: PathHop | null };
@@ -59,10 +59,4 @@ function firstText(record: unknown): string | null {
 /** The first non-empty of message, body, text, subject (or draft.body) of the output, else of the input. */
 export function draftText(draft: Pick<Draft, "input" | "output">): string {
   return firstText(draft.output) ?? firstText(draft.input) ?? "";
-}
-
-/** The briefing's confidence badge: hidden without a confidence, shown (as 0%) when it is 0. */
-export function confidenceBadge(cause: { confidence: number | null; confirmed: boolean } | null): { text: string; confirmed: boolean } | null {
-  if (!cause || cause.confidence == null) return null;
-  return { text: `${Math.round(cause.confidence * 100)}% ${cause.confirmed ? "confirmed" : "not confirmed"}`, confirmed: cause.confirmed };
 }

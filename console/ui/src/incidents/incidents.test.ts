@@ -1,9 +1,9 @@
 // The incident vocabulary and the desk's arithmetic.
 import { describe, expect, it } from "vitest";
-import { confidenceBadge, draftText, pathLayout, supplierProgress, timelineSpan } from "./desk";
+import { draftText, pathLayout, supplierProgress, timelineSpan } from "./desk";
 import type { PathHop } from "./types";
 import { verdictThanks } from "./verdict";
-import { headline, impactWords, incidentTone, phaseWords } from "./words";
+import { confidenceBadge, headline, impactWords, incidentTone, phaseWords } from "./words";
 
 describe("incident tone", () => {
   it.each([

@@ -98,3 +98,9 @@ export function headline(c: { title: string; root_cause?: RootCause | null }, jo
   if (!cause?.name) return c.title;
   return cause.incident_type ? `${cause.name}${joiner}${humanise(cause.incident_type)}` : cause.name;
 }
+
+/** The briefing's confidence badge: hidden without a confidence, shown (as 0%) when it is 0. */
+export function confidenceBadge(cause: { confidence: number | null; confirmed: boolean } | null): { text: string; confirmed: boolean } | null {
+  if (!cause || cause.confidence == null) return null;
+  return { text: `${Math.round(cause.confidence * 100)}% ${cause.confirmed ? "confirmed" : "not confirmed"}`, confirmed: cause.confirmed };
+}
