@@ -306,3 +306,34 @@ def test_reach_on_a_small_graph():
     assert seen["restores"] == {"devices": 0, "customers": 0}
     back = preview(net, {"base": {"down": ["radio"]}}, "radio", [])
     assert back["restores"] == {"devices": 1, "customers": 2} and back["management_path_ok"] is True
+
+
+def test_changes_of_the_older_form_keep_their_decisions_through_the_migration(tmp_path, monkeypatch):
+    import shutil
+
+    from app import db as database
+
+    monkeypatch.setenv("VOSTRELANE_DATA_DIR", str(tmp_path / "old"))
+    older = tmp_path / "migrations"
+    older.mkdir()
+    for script in sorted(database.MIGRATIONS.glob("*.sql"))[:3]:
+        shutil.copy(script, older)
+    full = database.MIGRATIONS
+    database.configure(tmp_path / "old" / "platform.sqlite3")
+    monkeypatch.setattr(database, "MIGRATIONS", older)
+    database.migrate()
+    c = database.connect()
+    for n, status in enumerate(["verified", "reverted", "applied", "proposed"]):
+        c.execute(
+            "INSERT INTO changes (id, status, says, steps, risk_class, risk_reasons, planned_at) VALUES (?, ?, '[]', '[]', 'low', '[]', 'x')",
+            (f"c{n}", status),
+        )
+        c.execute("INSERT INTO change_decisions (change_id, decision, by, at) VALUES (?, 'approve', 'Thandi', 'x')", (f"c{n}",))
+    c.close()
+    monkeypatch.setattr(database, "MIGRATIONS", full)
+    database.migrate()
+    c = database.connect()
+    assert [r[0] for r in c.execute("SELECT status FROM changes ORDER BY id")] == ["committed", "rolled_back", "committed", "proposed"]
+    assert c.execute("SELECT COUNT(*) FROM change_decisions").fetchone()[0] == 4
+    assert c.execute("PRAGMA foreign_key_check").fetchall() == []
+    c.close()
