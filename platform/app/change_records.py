@@ -53,10 +53,33 @@ def records(conn: sqlite3.Connection, found: list[sqlite3.Row], full: bool) -> l
     )
     gaps = _gaps(conn, [r["case_id"] for r in found])
     network = network_graph.current(conn)
+    reach = _ReachMemo(network)
     return [
-        record(r, decided.get(r["id"], []), trail.get(r["id"], []), waits.get(r["id"], []), gaps.get(r["case_id"]), network, full)
+        record(r, decided.get(r["id"], []), trail.get(r["id"], []), waits.get(r["id"], []), gaps.get(r["case_id"]), reach, full)
         for r in found
     ]
+
+
+class _ReachMemo:
+    """What changes reach, worked out once per scenario and subject within one read:
+    a long list holds many changes to the same router."""
+
+    def __init__(self, network: network_graph.Network):
+        self.network = network
+        self._blast: dict[tuple, dict] = {}
+        self._preview: dict[tuple, dict] = {}
+
+    def blast(self, scenario_text: str, subject: str | None, notes: dict) -> dict:
+        key = (scenario_text, subject, json.dumps(notes, sort_keys=True))
+        if key not in self._blast:
+            self._blast[key] = change_reach.blast(self.network, json.loads(scenario_text), subject, notes)
+        return self._blast[key]
+
+    def preview(self, scenario_text: str, subject: str | None, conflicts: list[str]) -> dict:
+        key = (scenario_text, subject, tuple(conflicts))
+        if key not in self._preview:
+            self._preview[key] = change_reach.preview(self.network, json.loads(scenario_text), subject, conflicts)
+        return self._preview[key]
 
 
 def gap_of(check: sqlite3.Row | None) -> dict | None:
@@ -67,12 +90,11 @@ def gap_of(check: sqlite3.Row | None) -> dict | None:
 
 
 def record(
-    r: sqlite3.Row, decisions: list, trail: list, waits: list, check: sqlite3.Row | None,
-    network: network_graph.Network, full: bool,
+    r: sqlite3.Row, decisions: list, trail: list, waits: list, check: sqlite3.Row | None, reach: _ReachMemo, full: bool,
 ) -> dict:
     steps = json.loads(r["steps"])
     details = json.loads(r["details"] or "{}")
-    scenario = json.loads(r["scenario"]) if r["scenario"] else None
+    scenario = r["scenario"]
     subject = r["device_id"] if r["target_kind"] == "device" else None
     out = {
         "change_id": r["id"],
@@ -101,14 +123,14 @@ def record(
         "result": r["result"],
     }
     if scenario is not None and not r["legacy"]:
-        out["blast"] = change_reach.blast(network, scenario, subject, details.get("reach", {}))
+        out["blast"] = reach.blast(scenario, subject, details.get("reach", {}))
     elif "reach" in details:
         out["blast"] = {"says": "", "by_kind": {}, "tools": [], "unknown": [], "subjects": [], "reached": [],
                         "truncated": False, **details["reach"]}
     if not full:
         return out
     if scenario is not None and r["target_kind"] == "device" and not r["legacy"]:
-        out["preview"] = change_reach.preview(network, scenario, subject, details.get("conflicts", []))
+        out["preview"] = reach.preview(scenario, subject, details.get("conflicts", []))
     outcome = json.loads(r["outcome"]) if r["outcome"] else {}
     out.update({
         "candidates": details.get("candidates", []),

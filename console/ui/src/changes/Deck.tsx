@@ -20,8 +20,8 @@ export function StatusLine({ status }: { status: DeckStatus }) {
   const live = status.devices.filter((d) => d.write_mode === "live").length;
   return (
     <ul className="deck-status" aria-label="How changes run">
-      <li className={status.enabled ? "tone-ok" : "tone-critical"}>{status.enabled ? "Changes on" : "Changes off (kill switch)"}</li>
-      <li className={status.auto_low ? "tone-minor" : undefined}>
+      <li className={status.enabled ? "toned tone-ok" : "toned tone-critical"}>{status.enabled ? "Changes on" : "Changes off (kill switch)"}</li>
+      <li className={status.auto_low ? "toned tone-minor" : undefined}>
         {status.auto_low ? "Low-risk changes run automatically" : "Every change waits for a person"}
       </li>
       {status.devices.length > 0 && (

@@ -104,7 +104,7 @@ function Undo({ change, onChanged }: { change: Change; onChanged: () => void }) 
   const [why, setWhy] = useState("");
   const [done, setDone] = useState(false);
   const [failure, setFailure] = useState<unknown>(null);
-  if (done) return <p className="tone-ok">Undone: a new change put it back. It is in Changes, with what the tool showed when it was read back.</p>;
+  if (done) return <p className="toned tone-ok">Undone: a new change put it back. It is in Changes, with what the tool showed when it was read back.</p>;
   if (!open)
     return (
       <button type="button" onClick={() => setOpen(true)}>
@@ -229,9 +229,9 @@ export function GenericChange({ change, onChanged }: { change: Change; onChanged
               {result.drafted ? (
                 "draft: recorded, not sent"
               ) : result.verified ? (
-                <span className="tone-ok">read back from the tool</span>
+                <span className="toned tone-ok">read back from the tool</span>
               ) : (
-                <span className="tone-minor">
+                <span className="toned tone-minor">
                   not verified{result.not_read_back.length > 0 && ` Not read back: ${result.not_read_back.join(", ")}`}
                 </span>
               )}

@@ -26,7 +26,7 @@ export function Reach({ blast }: { blast: Blast }) {
         {blast.tools.length > 0 && <span> from {blast.tools.join(", ")}</span>}
       </p>
       {blast.unknown.map((text) => (
-        <p key={text} className="tone-tracked change-unknown">
+        <p key={text} className="toned tone-tracked change-unknown">
           Not known: {text}
         </p>
       ))}

@@ -27,11 +27,11 @@ function Facts({ change }: { change: Change }) {
   const classes = p.blast_radius.service_classes.length ? ` (${p.blast_radius.service_classes.join(", ")})` : "";
   return (
     <dl className="router-facts">
-      <div className="tone-ok">
+      <div className="toned tone-ok">
         <dt>Comes back</dt>
         <dd>{comesBack}</dd>
       </div>
-      <div className={p.blast_radius.customers > 20 ? "tone-major" : undefined}>
+      <div className={p.blast_radius.customers > 20 ? "toned tone-major" : undefined}>
         <dt>Behind it</dt>
         <dd>
           {pluralCount(p.blast_radius.customers, "customer")} could be affected if it goes wrong{classes}
@@ -41,7 +41,7 @@ function Facts({ change }: { change: Change }) {
         <dt>Managed via</dt>
         <dd>
           {p.management_path.join(" → ")}{" "}
-          <span className={p.management_path_ok ? "tone-ok" : "tone-critical"}>{p.management_path_ok ? "· not touched" : "· would be cut"}</span>
+          <span className={p.management_path_ok ? "toned tone-ok" : "toned tone-critical"}>{p.management_path_ok ? "· not touched" : "· would be cut"}</span>
         </dd>
       </div>
     </dl>
@@ -61,7 +61,7 @@ function Progress({ trail }: { trail: NonNullable<Change["trail"]> }) {
           </li>
         );
       })}
-      {ending && <li className="tone-minor router-progress-end">{ending}</li>}
+      {ending && <li className="toned tone-minor router-progress-end">{ending}</li>}
     </ol>
   );
 }
@@ -112,7 +112,7 @@ export function RouterCard({ change, onChanged }: { change: Change; onChanged: (
             ))}
           </ul>
           {change.write_mode !== "live" && (
-            <p className="tone-tracked">This router is draft-only: an approved change is recorded with the exact calls, and nothing is sent.</p>
+            <p className="toned tone-tracked">This router is draft-only: an approved change is recorded with the exact calls, and nothing is sent.</p>
           )}
         </div>
         {change.trail && <Progress trail={change.trail} />}

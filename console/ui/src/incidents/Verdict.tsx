@@ -44,7 +44,7 @@ export function VerdictWidget({ what, target, id }: { what: string; target: "cas
         </div>
       )}
       {failure && (
-        <p className="tone-critical verdict-failure" role="alert">
+        <p className="toned tone-critical verdict-failure" role="alert">
           {failure}
         </p>
       )}

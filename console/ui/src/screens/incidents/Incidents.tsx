@@ -151,7 +151,7 @@ function FaultPath({ detail }: { detail: CaseDetail }) {
                 {hop && (
                   <span className="path-label">
                     {hop.name}
-                    {hop.role === "cause" && <span className="tone-critical"> {down ? "cut" : "cause"}</span>}
+                    {hop.role === "cause" && <span className="toned tone-critical"> {down ? "cut" : "cause"}</span>}
                   </span>
                 )}
               </li>
@@ -172,7 +172,7 @@ function FaultPath({ detail }: { detail: CaseDetail }) {
               <strong>{hop.name}</strong>
               <span className="frame-muted">{hop.site ?? "–"}</span>
               {hop.role === "cause" && <span className="path-tag">CAUSE</span>}
-              <span className={`tone-${stateTone(hop.state)}`}>
+              <span className={`toned tone-${stateTone(hop.state)}`}>
                 {humanise(hop.state ?? "up")}
                 {hop.events > 0 && ` · ${hop.events} events`}
               </span>
@@ -495,7 +495,7 @@ function Summary({ detail, now, refresh }: { detail: CaseDetail; now: number; re
                         logged {clockTime(t.logged_at)}
                         {t.acknowledged_at && ` · acknowledged ${clockTime(t.acknowledged_at)} (${ackDelay})`}
                         {t.eta && ` · estimated restore ${clockTime(t.eta)}`}
-                        {t.chases > 0 && <span className="tone-major"> · chased {t.chases}× (level {t.escalation_level})</span>}
+                        {t.chases > 0 && <span className="toned tone-major"> · chased {t.chases}× (level {t.escalation_level})</span>}
                         <span className="desk-right"> {humanise(t.state)} · {ago(t.logged_at, now)}</span>
                       </p>
                       {t.cause && <p>Their cause: {t.cause}</p>}
@@ -511,7 +511,7 @@ function Summary({ detail, now, refresh }: { detail: CaseDetail; now: number; re
             <div className="desk-figures">
               <div><span>Customers</span><strong>{detail.customers}</strong></div>
               <div><span>Seen affected</span><strong>{detail.customers_seen}</strong></div>
-              <div className={detail.sla_customers > 0 ? "tone-critical" : undefined}><span>With an SLA</span><strong>{detail.sla_customers}</strong></div>
+              <div className={detail.sla_customers > 0 ? "toned tone-critical" : undefined}><span>With an SLA</span><strong>{detail.sla_customers}</strong></div>
             </div>
             <p className="frame-muted">
               “Seen affected” were observed impaired; the rest are behind the cause and at risk.
