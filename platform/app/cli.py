@@ -10,7 +10,7 @@ from pathlib import Path
 
 import uvicorn
 
-from app import admin_cli, db, lifecycle, logs, settings as settings_module
+from app import admin_cli, change_runner, db, lifecycle, logs, settings as settings_module
 from app.server import create_app
 
 
@@ -59,7 +59,10 @@ def run_local(args: argparse.Namespace) -> int:
 
     lifecycle.watch(args.stop_file, args.parent, stop)
     threading.Thread(target=lifecycle.prepare_database, name="prepare-database", daemon=True).start()
+    runner_stopped = threading.Event()
+    change_runner.start(runner_stopped)
     server.run()
+    runner_stopped.set()
     log.info("stopped")
     return 0 if server.started else 1
 

@@ -43,7 +43,7 @@ def add_case(conn, key, *, status="open", about="device:kyalami-sector-1", custo
          clock.ago(minutes=0) if status == "resolved" else None, extra.get("ticket")),
     )
     for c in customers:
-        conn.execute("INSERT INTO case_customers VALUES (?, ?)", (case_id, c))
+        conn.execute("INSERT INTO case_customers (case_id, customer_id) VALUES (?, ?)", (case_id, c))
     return case_id
 
 
@@ -95,7 +95,9 @@ def test_overview_follows_the_base_tables(client, conn):
 def test_overview_agrees_with_the_lists_it_summarises(client):
     overview = client.get("/api/console/overview").json()
     work = client.get("/api/work/cases", params={"state": "open", "size": 50}).json()
-    assert overview["open"] == work["counts"]["open"] == work["total"] == len(work["rows"])
+    assert work["counts"]["open"] == work["total"] == len(work["rows"])
+    incidents = [c for c in client.get("/api/console/cases").json() if c["status"] != "resolved"]
+    assert overview["open"] == len(incidents) == sum(r["opened_by"] != "work" for r in work["rows"])
     questions = client.get("/api/org/questions").json()
     changes = client.get("/api/inlay/changes").json()
     waiting = [c for c in changes if c["status"] == "awaiting_approval"]
@@ -110,11 +112,11 @@ def test_overview_agrees_with_the_lists_it_summarises(client):
 @pytest.mark.parametrize(
     ("query", "expect"),
     [
-        ({"state": "open", "size": 2, "page": 1}, {"rows": 2, "pages": 3, "page": 1}),
-        ({"state": "open", "size": 2, "page": 3}, {"rows": 1, "pages": 3, "page": 3}),
-        ({"state": "open", "size": 2, "page": 9}, {"rows": 0, "pages": 3, "page": 9}),
-        ({"state": "resolved"}, {"rows": 6, "total": 6}),
-        ({"state": "all", "size": 50}, {"rows": 11, "total": 11}),
+        ({"state": "open", "size": 2, "page": 1}, {"rows": 2, "pages": 4, "page": 1}),
+        ({"state": "open", "size": 2, "page": 4}, {"rows": 1, "pages": 4, "page": 4}),
+        ({"state": "open", "size": 2, "page": 9}, {"rows": 0, "pages": 4, "page": 9}),
+        ({"state": "resolved"}, {"rows": 7, "total": 7}),
+        ({"state": "all", "size": 50}, {"rows": 14, "total": 14}),
         ({"state": "open", "q": "kestrel"}, {"rows": 1}),
         ({"state": "open", "q": "LONEHILL DENTAL"}, {"rows": 1}),  # title or what it is about, any case
         ({"state": "open", "q": "%"}, {"rows": 0}),  # wildcards are plain text
@@ -149,14 +151,14 @@ def test_work_cases_refuses_bad_queries(client, query):
 
 def test_changes_waiting_and_their_plan_hash(client, conn):
     changes = client.get("/api/inlay/changes").json()
-    assert sum(c["status"] in ("proposed", "awaiting_approval") for c in changes) == 3
+    assert sum(c["status"] in ("proposed", "awaiting_approval") for c in changes) == 6
     first = changes[0]
     conn.execute("UPDATE changes SET steps = '[]' WHERE id = ?", (first["change_id"],))
     again = next(c for c in client.get("/api/inlay/changes").json() if c["change_id"] == first["change_id"])
     assert again["plan_hash"] != first["plan_hash"]
     rejected = next(c for c in changes if c["status"] == "rejected")
     assert rejected["rejections"] and not rejected["approvals"]
-    case_id = first["case_id"]
+    case_id = next(c["case_id"] for c in changes if c["case_id"])
     assert {c["case_id"] for c in client.get("/api/inlay/changes", params={"case_id": case_id}).json()} == {case_id}
 
 

@@ -11,7 +11,8 @@ from app.db import connection
 
 router = APIRouter()
 
-OPEN = "status != 'resolved'"
+# Open incidents: work items are cases too, but not incidents.
+OPEN = "status != 'resolved' AND opened_by != 'work'"
 
 
 def _count(conn: sqlite3.Connection, sql: str, *params) -> int:
@@ -85,7 +86,7 @@ def overview(conn: sqlite3.Connection = Depends(connection), _: Viewer = Depends
                 WHERE c.{OPEN} AND cs.released_at IS NULL""",
         ),
         "resolved_24h": _count(conn, "SELECT COUNT(*) FROM cases WHERE status = 'resolved' AND resolved_at >= ?", day_ago),
-        "restored_watching": _count(conn, f"SELECT COUNT(*) FROM cases WHERE {OPEN} AND phase = 'restored_watching'"),
+        "restored_watching": _count(conn, f"SELECT COUNT(*) FROM cases WHERE {OPEN} AND phase = 'restored'"),
         "models_24h": [dict(r) for r in models],
         "for_people": for_people(conn),
         "patterns_waiting": _count(conn, "SELECT COUNT(*) FROM event_patterns WHERE waiting_for_a_person = 1"),

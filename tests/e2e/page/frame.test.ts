@@ -129,7 +129,8 @@ describe("the frame", () => {
     const cases = palette.getByRole("region", { name: "Cases" });
     await expect.poll(() => cases.textContent()).toContain("Kestrel circuit KST-4471 down");
     await page.keyboard.press("Enter");
-    await expect.poll(() => page.evaluate(() => location.hash)).toMatch(/^#\/case\/[0-9a-f-]{36}$/);
+    // The case opens where it belongs: an incident on the incident desk.
+    await expect.poll(() => page.evaluate(() => location.hash)).toMatch(/^#\/incidents\/[0-9a-f-]{36}$/);
   }, 60_000);
 
   it("round-trips #/overview: the wall's alias is what navigation writes back", async () => {

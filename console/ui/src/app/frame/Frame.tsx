@@ -152,7 +152,7 @@ export function Frame() {
         />
         <div className="frame-body">
           <main className="frame-content" data-route={route.name}>
-            {screen && <screen.Component key={formatRoute(route)} route={route} />}
+            {screen && <screen.Component key={screen.key ?? formatRoute(route)} route={route} />}
           </main>
           {toolsOpen && <aside className="frame-side-panel" aria-label="Tools connected and skills" />}
           {assistantShows && <aside className="frame-side-panel" aria-label="Assistant" />}

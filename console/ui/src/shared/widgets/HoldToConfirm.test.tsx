@@ -19,8 +19,13 @@ describe("hold to confirm", () => {
     fireEvent.pointerUp(button);
     act(() => vi.advanceTimersByTime(1000));
     expect(onConfirm).not.toHaveBeenCalled();
+    fireEvent.click(button);
+    expect(onConfirm).not.toHaveBeenCalled();
     fireEvent.keyDown(button, { key: " " });
+    expect(button.textContent).toBe("Keep holding…");
     act(() => vi.advanceTimersByTime(900));
     expect(onConfirm).toHaveBeenCalledTimes(1);
+    expect(button.textContent).toBe("Revert");
+    expect(button.title).toBe("Press and hold to confirm");
   });
 });

@@ -1,4 +1,5 @@
-// A button that acts only after being held down (pointer, Space or Enter) for 900 ms.
+// A button that acts only after being held down (pointer, Space or Enter) for 900 ms;
+// a click or a short press does nothing.
 import { useEffect, useRef, useState, type ReactNode } from "react";
 
 export const HOLD_MS = 900;
@@ -27,6 +28,7 @@ export function HoldToConfirm({ onConfirm, children, disabled, duration = HOLD_M
       className={`hold-to-confirm${holding ? " holding" : ""}`}
       style={{ ["--hold-ms" as string]: `${duration}ms` }}
       disabled={disabled}
+      title="Press and hold to confirm"
       onPointerDown={start}
       onPointerUp={stop}
       onPointerLeave={stop}
@@ -41,7 +43,7 @@ export function HoldToConfirm({ onConfirm, children, disabled, duration = HOLD_M
       onBlur={stop}
     >
       <span className="hold-fill" aria-hidden="true" />
-      <span className="hold-label">{children}</span>
+      <span className="hold-label">{holding ? "Keep holding…" : children}</span>
     </button>
   );
 }
