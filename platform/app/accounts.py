@@ -20,6 +20,7 @@ def create(conn: sqlite3.Connection, username: str, person: str, password: str) 
     cur = conn.execute(
         "INSERT INTO accounts (username, person, password_hash) VALUES (?, ?, ?)", (username, person, stored)
     )
+    assert cur.lastrowid is not None  # an INSERT into a rowid table always sets it
     return Account(cur.lastrowid, username, person)
 
 
