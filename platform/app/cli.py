@@ -9,7 +9,7 @@ from pathlib import Path
 
 import uvicorn
 
-from app import admin_cli, db, lifecycle, logs, settings as settings_module
+from app import admin_cli, db, lifecycle, limits, logs, settings as settings_module
 from app.server import create_app
 
 
@@ -45,7 +45,8 @@ def run_local(args: argparse.Namespace) -> int:
     db.configure(settings.database)
     app = create_app(settings)
     config = uvicorn.Config(
-        app, host="127.0.0.1", port=args.port, log_config=None, access_log=False, lifespan="off", server_header=False
+        app, host="127.0.0.1", port=args.port, log_config=None, access_log=False, lifespan="off", server_header=False,
+        **limits.UVICORN_OPTIONS,
     )
     server = uvicorn.Server(config)
 

@@ -22,6 +22,9 @@ def connect(*, check_same_thread: bool = True) -> sqlite3.Connection:
     conn.row_factory = sqlite3.Row
     conn.execute("PRAGMA foreign_keys = ON")
     conn.execute("PRAGMA busy_timeout = 10000")
+    # With the WAL journal (set at migration), NORMAL loses no committed write
+    # when the process dies; only a power cut could cost the last ones.
+    conn.execute("PRAGMA synchronous = NORMAL")
     return conn
 
 
