@@ -11,7 +11,9 @@ from app.db import connection
 
 router = APIRouter()
 
-OPEN = "status != 'resolved'"
+# The same as status != 'resolved' (the table's check allows only these), but
+# it can use the index on status.
+OPEN = "status IN ('open', 'investigating')"
 
 
 def _count(conn: sqlite3.Connection, sql: str, *params) -> int:
