@@ -3,6 +3,7 @@ crashes, every argument keeps its reference count, and no container of
 the arguments comes back inside the result. Run under the sanitizer build
 too (make test-native-asan), where a stray reference or a read past an
 object shows at once."""
+import gc
 import sys
 
 import pytest
@@ -43,15 +44,21 @@ def containers(value):
 
 def assert_clean_call(call, *args):
     """Calls once to warm caches, then again with the reference count of
-    every object inside the arguments watched."""
+    every object inside the arguments watched. The collector is held off
+    meanwhile: freeing unrelated garbage that shares a constant with the
+    arguments would change its count."""
     call(*args)
     watched = list({id(o): o for a in args for o in walk(a)}.values())
-    before = [sys.getrefcount(o) for o in watched]
-    result = call(*args)
-    ids = {id(o) for a in args for o in containers(a)}
-    assert not [o for o in containers(result) if id(o) in ids], "an argument's container came back in the result"
-    del result
-    assert [sys.getrefcount(o) for o in watched] == before, "an argument lost or gained a reference"
+    gc.disable()
+    try:
+        before = [sys.getrefcount(o) for o in watched]
+        result = call(*args)
+        ids = {id(o) for a in args for o in containers(a)}
+        assert not [o for o in containers(result) if id(o) in ids], "an argument's container came back in the result"
+        del result
+        assert [sys.getrefcount(o) for o in watched] == before, "an argument lost or gained a reference"
+    finally:
+        gc.enable()
 
 
 @PROPERTIES
@@ -63,11 +70,9 @@ def test_ingress_clean_keeps_every_reference(payload):
 @PROPERTIES
 @given(texts)
 def test_ingress_clean_text_keeps_its_argument(text):
-    before = sys.getrefcount(text)
     cleaned, removed = native.ingress_clean_text(text)
     assert removed >= 0 and len(cleaned) == len(text) - removed
-    del cleaned
-    assert sys.getrefcount(text) == before
+    assert_clean_call(native.ingress_clean_text, text)
 
 
 rows = st.lists(
