@@ -3,6 +3,7 @@ that was signed out, and a token of another workspace, which never sees the
 first workspace's people or sessions."""
 from __future__ import annotations
 
+import base64
 import os
 import re
 import subprocess
@@ -57,6 +58,8 @@ def two_workspaces(client, data_dir):
     )
     first = client.post("/api/auth/sign-in", json={"username": owner["email"], "password": PASSWORD}).json()
     other = client.post("/api/auth/sign-in", json={"username": "other@elsewhere.example", "password": PASSWORD}).json()
+    # Session tokens carry 256 random bits.
+    assert len(base64.urlsafe_b64decode(first["token"] + "==")) == 32
     return first, other
 
 
