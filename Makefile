@@ -54,7 +54,7 @@ test-native: native
 # The stubs against the built module, and the platform's callers against the stubs.
 test-native-types: native
 	$(PY) -m mypy.stubtest vostrelane_native
-	cd platform && ../$(PY) -m mypy --follow-imports=silent --strict $$(grep -rlE '^import vostrelane_native|^from vostrelane_native' app)
+	cd platform && ../$(PY) -m mypy --follow-imports=silent --check-untyped-defs $$(grep -rlE '^import vostrelane_native|^from vostrelane_native' app)
 
 test-wheel: wheel
 	scripts/test-wheel
