@@ -2,9 +2,10 @@
 signed in, and 32 concurrent clients polling /console/overview,
 /console/cases?hours=72, /work/cases?state=open&size=50 and /inlay/changes for
 LOAD_SECONDS (30 by default). Prints requests per second, p50, p99 and errors.
-Then the overview alone on the demo world and on one with 10,000 resolved and
-200 open cases more, and the ratio of their median times (the overview reads a
-fixed number of queries, so the ratio stays near 1)."""
+Then the overview alone on the demo world and, served beside it, on a copy
+with 10,000 resolved and 200 open cases more, asked in alternation; the ratio
+of their best times stays near 1, since the overview reads a fixed number of
+queries."""
 from __future__ import annotations
 
 import asyncio
@@ -12,7 +13,6 @@ import os
 import pathlib
 import socket
 import sqlite3
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -121,43 +121,48 @@ def percentile(values: list[float], p: float) -> float:
     return ordered[min(len(ordered) - 1, int(p * len(ordered)))]
 
 
-def overview_median(url: str, headers: dict[str, str], rounds: int = 60) -> float:
-    times = []
-    with httpx.Client(base_url=url, headers=headers, timeout=30) as c:
-        c.get("/api/console/overview").raise_for_status()
+def overview_best(demo: tuple[str, dict[str, str]], busy: tuple[str, dict[str, str]], rounds: int = 60) -> tuple[float, float]:
+    """The best time of /console/overview on each platform, asked in alternation so that
+    load from other work falls on both alike."""
+    best = [float("inf"), float("inf")]
+    with httpx.Client(timeout=30) as c:
         for _ in range(rounds):
-            began = time.perf_counter()
-            c.get("/api/console/overview").raise_for_status()
-            times.append(time.perf_counter() - began)
-    return statistics.median(times)
+            for i, (url, headers) in enumerate((demo, busy)):
+                began = time.perf_counter()
+                c.get(url + "/api/console/overview", headers=headers).raise_for_status()
+                best[i] = min(best[i], time.perf_counter() - began)
+    return best[0], best[1]
 
 
 def main() -> int:
     with tempfile.TemporaryDirectory() as tmp:
-        data = pathlib.Path(tmp) / "demo"
-        platform = Platform(data)
+        demo_dir, busy_dir = pathlib.Path(tmp) / "demo", pathlib.Path(tmp) / "busy"
+        demo = Platform(demo_dir)
+        busy = None
         try:
-            headers = platform.sign_in()
-            latencies, errors, took = asyncio.run(load(platform.url, headers, served(platform.url, headers)))
-            demo_overview = overview_median(platform.url, headers)
-        finally:
-            platform.stop()
-        rps = len(latencies) / took
-        print(f"{CLIENTS} clients, {took:.0f} s: {rps:.0f} requests/s, p50 {percentile(latencies, 0.5) * 1000:.0f} ms, "
-              f"p99 {percentile(latencies, 0.99) * 1000:.0f} ms, {len(errors)} errors (goal: 0 errors, p99 under 250 ms)")
-        for e in sorted(set(errors))[:5]:
-            print("  error:", e)
+            headers = demo.sign_in()
+            latencies, errors, took = asyncio.run(load(demo.url, headers, served(demo.url, headers)))
+            rps = len(latencies) / took
+            print(f"{CLIENTS} clients, {took:.0f} s: {rps:.0f} requests/s, p50 {percentile(latencies, 0.5) * 1000:.0f} ms, "
+                  f"p99 {percentile(latencies, 0.99) * 1000:.0f} ms, {len(errors)} errors "
+                  "(goal: 0 errors, p99 under 250 ms)")
+            for e in sorted(set(errors))[:5]:
+                print("  error:", e)
 
-        # The same data folder, with many more cases.
-        with sqlite3.connect(data / "platform.sqlite3") as conn:
-            many_cases.add(conn, resolved=10_000, open_=200)
-        platform = Platform(data)
-        try:
-            busy_overview = overview_median(platform.url, platform.sign_in())
+            # A copy of the same world with many more cases, served beside it.
+            busy_dir.mkdir()
+            with sqlite3.connect(demo_dir / "platform.sqlite3") as source, \
+                    sqlite3.connect(busy_dir / "platform.sqlite3") as copy:
+                source.backup(copy)
+                many_cases.add(copy, resolved=10_000, open_=200)
+            busy = Platform(busy_dir)
+            plain, crowded = overview_best((demo.url, headers), (busy.url, busy.sign_in()))
         finally:
-            platform.stop()
-        print(f"/console/overview median: demo world {demo_overview * 1000:.1f} ms, with 10,000 resolved and 200 open "
-              f"cases more {busy_overview * 1000:.1f} ms: ratio {busy_overview / demo_overview:.2f} (goal: near 1)")
+            demo.stop()
+            if busy:
+                busy.stop()
+        print(f"/console/overview, best of 60: demo world {plain * 1000:.1f} ms, with 10,000 resolved and 200 open "
+              f"cases more {crowded * 1000:.1f} ms: ratio {crowded / plain:.2f} (goal: near 1)")
     return 1 if errors else 0
 
 
