@@ -7,7 +7,7 @@ NATIVE_SO = vostrelane_native.abi3.so
 ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libstdc++.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all bootstrap native native-asan run test test-native test-native-313 test-native-asan \
+.PHONY: all bootstrap native native-asan wheel run test test-native test-native-types test-wheel test-native-313 test-native-asan \
 	test-native-cpp test-native-fuzz test-platform ui test-ui test-ui-build test-e2e bench clean console test-console
 
 all: native
@@ -25,7 +25,16 @@ native: bootstrap
 		[[ -x $$py ]] || continue; \
 		site=$$($$py -c 'import sysconfig; print(sysconfig.get_paths()["platlib"])'); \
 		install -m 644 build/native/$(NATIVE_SO) "$$site/$(NATIVE_SO)"; \
+		install -D -m 644 native/stubs/vostrelane_native.pyi "$$site/vostrelane_native-stubs/__init__.pyi"; \
+		install -m 644 native/stubs/py.typed "$$site/vostrelane_native-stubs/py.typed"; \
 	done
+
+# The same module as an abi3 wheel built by scikit-build-core (pip install ./native).
+wheel: bootstrap
+	@rm -f dist/wheels/vostrelane_native-*.whl
+	$(PY) -m pip wheel -q --disable-pip-version-check --no-build-isolation --no-deps -w dist/wheels \
+		-Cbuild-dir=$(CURDIR)/build/wheel ./native
+	@ls dist/wheels/vostrelane_native-*.whl
 
 native-asan: bootstrap
 	@cmake -S native -B build/native-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -36,11 +45,19 @@ native-asan: bootstrap
 run: console
 	@scripts/run
 
-test: test-native test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-ui-build test-e2e \
+test: test-native test-native-types test-wheel test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-ui-build test-e2e \
 	test-console
 
 test-native: native
 	$(PY) -m pytest -q native/tests
+
+# The stubs against the built module, and the platform's callers against the stubs.
+test-native-types: native
+	$(PY) -m mypy.stubtest vostrelane_native
+	cd platform && ../$(PY) -m mypy --follow-imports=silent --check-untyped-defs $$(grep -rlE '^import vostrelane_native|^from vostrelane_native' app)
+
+test-wheel: wheel
+	scripts/test-wheel
 
 test-native-313: native
 	@if [[ -x $(PY313) ]]; then $(PY313) -m pytest -q native/tests; \

@@ -49,6 +49,7 @@ def create(conn: sqlite3.Connection, username: str, person: str, password_hash: 
         "INSERT INTO accounts (username, username_key, person, password_hash) VALUES (?, ?, ?, ?)",
         (username, names.email_key(username), person, password_hash),
     )
+    assert cur.lastrowid is not None  # an INSERT into a rowid table always sets it
     return Account(cur.lastrowid, username, person)
 
 

@@ -10,7 +10,7 @@ from pathlib import Path
 
 import uvicorn
 
-from app import admin_cli, change_runner, db, lifecycle, logs, settings as settings_module
+from app import admin_cli, change_runner, db, lifecycle, limits, logs, settings as settings_module
 from app.server import create_app
 
 
@@ -50,6 +50,7 @@ def run_local(args: argparse.Namespace) -> int:
     config = uvicorn.Config(
         app, host="127.0.0.1", port=args.port, log_config=None, access_log=False, lifespan="off", server_header=False,
         proxy_headers=bool(settings.trusted_proxies), forwarded_allow_ips=list(settings.trusted_proxies) or None,
+        **limits.UVICORN_OPTIONS,
     )
     server = uvicorn.Server(config)
 

@@ -31,6 +31,9 @@ def connect(*, check_same_thread: bool = True, busy_seconds: float = BUSY_SECOND
     conn.row_factory = sqlite3.Row
     conn.execute("PRAGMA foreign_keys = ON")
     conn.execute(f"PRAGMA busy_timeout = {int(busy_seconds * 1000)}")
+    # With the WAL journal (set at migration), NORMAL loses no committed write
+    # when the process dies; only a power cut could cost the last ones.
+    conn.execute("PRAGMA synchronous = NORMAL")
     return conn
 
 

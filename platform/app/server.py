@@ -17,6 +17,7 @@ from starlette.exceptions import HTTPException as StarletteHTTPException
 
 from app import db, page, routes
 from app.host_check import HostCheck
+from app.limits import RequestLimits
 from app.settings import Settings
 
 log = logging.getLogger("vostrelane.server")
@@ -30,6 +31,8 @@ def _route_modules():
 def create_app(settings: Settings) -> FastAPI:
     app = FastAPI(title="Vostrelane platform", docs_url=None, redoc_url=None, openapi_url="/api/openapi.json")
     app.state.settings = settings
+    # Inside CORS, so that a refusal of an oversized body still reaches the console's page.
+    app.add_middleware(RequestLimits)
     app.add_middleware(
         CORSMiddleware,
         allow_origins=[settings.console_origin],

@@ -125,7 +125,7 @@ std::optional<Url> parse(std::string_view raw) {
         if (c == '/') {
           state = State::authority;
         } else {
-          url.rest = from(p);
+          url.rest = from(p - 1);  // the one slash read already starts the path
           return url;
         }
         break;
@@ -209,7 +209,7 @@ std::optional<Url> parse(std::string_view raw) {
         if (c == '/' || c == '\\') {
           state = State::file_host;
         } else {
-          url.rest = from(p);
+          url.rest = from(p - 1);  // the one slash read already starts the path
           return url;
         }
         break;

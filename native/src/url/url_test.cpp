@@ -152,5 +152,27 @@ void check_hosts(const char* file, bool fail_closed_ok) {
 TEST(UrlVectors, ToAscii) { check_hosts("toascii.json", false); }
 TEST(UrlVectors, IdnaTestV2) { check_hosts("IdnaTestV2.json", true); }
 
+
+// What follows the authority is kept whole: a path that starts with one
+// slash keeps it (these lost it once; the URL fuzz target found them).
+TEST(Url, RestKeepsTheSlashThatStartsThePath) {
+  const struct {
+    const char* input;
+    const char* rest;
+  } cases[] = {
+      {"file:/0mailto:x", "/0mailto:x"},
+      {"file:\\etc\\hosts", "\\etc\\hosts"},
+      {"foo:/x/y", "/x/y"},
+      {"file:///etc", "/etc"},
+      {"foo://host/x", "/x"},
+      {"file:x", "x"},
+  };
+  for (const auto& c : cases) {
+    const auto u = parse(c.input);
+    ASSERT_TRUE(u.has_value()) << c.input;
+    EXPECT_EQ(u->rest, c.rest) << c.input;
+  }
+}
+
 }  // namespace
 }  // namespace vn::url

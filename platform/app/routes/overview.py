@@ -11,8 +11,10 @@ from app.db import connection
 
 router = APIRouter()
 
-# Open incidents: work items are cases too, but not incidents.
-OPEN = "status != 'resolved' AND opened_by != 'work'"
+# Open incidents: work items are cases too, but not incidents. The status
+# test is the same as status != 'resolved' (the table's check allows only
+# these), written so that it can use the index on status.
+OPEN = "status IN ('open', 'investigating') AND opened_by != 'work'"
 
 
 def _count(conn: sqlite3.Connection, sql: str, *params) -> int:
