@@ -6,7 +6,12 @@ const here = fileURLToPath(new URL(".", import.meta.url));
 
 export default defineConfig({
   root: fileURLToPath(new URL("../../tests/e2e/page", import.meta.url)),
-  resolve: { alias: { "playwright-core": `${here}node_modules/playwright-core/index.mjs` } },
+  resolve: {
+    alias: {
+      "playwright-core": `${here}node_modules/playwright-core/index.mjs`,
+      "@axe-core/playwright": `${here}node_modules/@axe-core/playwright/dist/index.mjs`,
+    },
+  },
   test: {
     include: ["**/*.test.ts"],
     environment: "node",

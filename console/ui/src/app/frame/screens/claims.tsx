@@ -4,6 +4,8 @@ import type { ComponentType } from "react";
 import type { Route } from "../routing/route";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { SecurityStandIn } from "./SecurityStandIn";
+import { ListScreen } from "../../../screens/knowledge/ListScreen";
+import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 
 export type Claim = { Component: ComponentType<{ route: Route }> };
 
@@ -12,6 +14,8 @@ type Claimant = (route: Route) => Claim | null;
 const byName: Record<string, ComponentType<{ route: Route }>> = {
   settings: SettingsScreen,
   security: SecurityStandIn,
+  knowledge: KnowledgeScreen,
+  list: ListScreen,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
