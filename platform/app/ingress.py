@@ -12,11 +12,20 @@ MAX_JSON_BYTES = 1 << 20
 
 async def json_body(request: Request) -> dict[str, Any]:
     """A route dependency: the JSON object of the request, with what a person cannot see removed."""
+    return await read_json(request, MAX_JSON_BYTES)
+
+
+async def large_json_body(request: Request) -> dict[str, Any]:
+    """As `json_body`, for the few bodies that carry a whole conversation."""
+    return await read_json(request, 8 * MAX_JSON_BYTES)
+
+
+async def read_json(request: Request, cap: int) -> dict[str, Any]:
     raw = bytearray()
     async for chunk in request.stream():
         raw += chunk
-        if len(raw) > MAX_JSON_BYTES:
-            raise HTTPException(413, "The request is larger than the server reads (1 MB).")
+        if len(raw) > cap:
+            raise HTTPException(413, f"The request is larger than the server reads ({cap >> 20} MB).")
     try:
         payload = json.loads(raw.decode("utf-8")) if raw.strip() else {}
     except (UnicodeDecodeError, json.JSONDecodeError):

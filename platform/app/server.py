@@ -29,7 +29,7 @@ def create_app(settings: Settings) -> FastAPI:
         CORSMiddleware,
         allow_origins=[settings.console_origin],
         allow_methods=["*"],
-        allow_headers=["Authorization", "Content-Type", "X-Vostrelane-Surface"],
+        allow_headers=["Authorization", "Content-Type", "X-Vostrelane-Surface", "X-File-Name"],
     )
 
     for module in _route_modules():
