@@ -6,6 +6,7 @@ import { SettingsScreen } from "../settings/SettingsScreen";
 import { SecurityStandIn } from "./SecurityStandIn";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
+import { AskPage } from "../../../screens/assistant/AskPage";
 
 export type Claim = { Component: ComponentType<{ route: Route }> };
 
@@ -16,6 +17,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   security: SecurityStandIn,
   knowledge: KnowledgeScreen,
   list: ListScreen,
+  ask: AskPage,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
