@@ -46,16 +46,15 @@ KINDS: dict[str, Kind] = {k.kind: k for k in [
             Column("last_case_at", "Last case", "time", 1),
         ),
         f"""SELECT c.id, c.name,
-                   CASE WHEN EXISTS (SELECT 1 FROM case_customers cc JOIN cases k ON k.id = cc.case_id
-                                     WHERE cc.customer_id = c.id AND {OPEN}) THEN 'affected' ELSE 'served' END AS status,
+                   CASE WHEN COALESCE(touched.open_cases, 0) > 0 THEN 'affected' ELSE 'served' END AS status,
                    c.plan, c.sla_tier, s.name AS site, c.site_id AS site__id, d.name AS device, c.device_id AS device__id,
-                   b.monthly_fee, b.past_due,
-                   (SELECT COUNT(*) FROM case_customers cc JOIN cases k ON k.id = cc.case_id
-                    WHERE cc.customer_id = c.id AND {OPEN}) AS open_cases,
-                   (SELECT MAX(k.opened_at) FROM case_customers cc JOIN cases k ON k.id = cc.case_id
-                    WHERE cc.customer_id = c.id) AS last_case_at
+                   b.monthly_fee, b.past_due, COALESCE(touched.open_cases, 0) AS open_cases, touched.last_case_at
             FROM customers c JOIN sites s ON s.id = c.site_id LEFT JOIN devices d ON d.id = c.device_id
-            LEFT JOIN customer_billing b ON b.customer_id = c.id""",
+            LEFT JOIN customer_billing b ON b.customer_id = c.id
+            LEFT JOIN (SELECT cc.customer_id, COUNT(CASE WHEN {OPEN} THEN 1 END) AS open_cases,
+                              MAX(k.opened_at) AS last_case_at
+                       FROM case_customers cc JOIN cases k ON k.id = cc.case_id GROUP BY cc.customer_id) touched
+                   ON touched.customer_id = c.id""",
         tones={"affected": "major", "served": "ok"},
     ),
     Kind(
@@ -188,13 +187,21 @@ def rows(conn: sqlite3.Connection, kind: Kind, thing: str | None = None) -> tupl
     """Every thing of a kind (or one of them), and whether more exist than one list reads."""
     if kind.sql is None:
         return [], False
+    paths = [c.path for c in kind.columns]
+    linked = [c.path for c in kind.columns if c.type == "link"]
+    # Column names are the kinds' own constants, never a request's.
+    members = ", ".join(["id", "name", *paths, *(p + "__id" for p in linked)])
     where, params = ("WHERE id = ?", (thing,)) if thing else ("", ())
-    found = conn.execute(f"SELECT * FROM ({kind.sql}) {where} LIMIT ?", (*params, READ_CAP + 1)).fetchall()
+    cursor = conn.cursor()
+    cursor.row_factory = None  # plain tuples: a list of thousands is read faster
+    found = cursor.execute(f"SELECT {members} FROM ({kind.sql}) {where} LIMIT ?", (*params, READ_CAP + 1)).fetchall()
     said = claims(conn, thing)
+    claimed = {t for t, _ in said}
+    width = len(paths)
     out = []
     for r in found[:READ_CAP]:
-        values = {c.path: r[c.path] for c in kind.columns}
-        links = {c.path: r[c.path + "__id"] for c in kind.columns if c.type == "link"}
-        disputed = {c.path for c in kind.columns if contested(values[c.path], said.get((r["id"], c.path)))}
-        out.append(Row(r["id"], r["name"], values, links, bool(disputed), disputed))
+        values = dict(zip(paths, r[2:2 + width]))
+        links = dict(zip(linked, r[2 + width:]))
+        disputed = {p for p in paths if contested(values[p], said.get((r[0], p)))} if r[0] in claimed else set()
+        out.append(Row(r[0], r[1], values, links, bool(disputed), disputed))
     return out, len(found) > READ_CAP
