@@ -9,6 +9,7 @@ import sqlite3
 
 from fastapi import APIRouter, Depends, HTTPException, Request
 from fastapi.responses import StreamingResponse
+from starlette.concurrency import run_in_threadpool
 
 from app import clock, db
 from app.access import Viewer, viewer
@@ -52,7 +53,8 @@ def _line(event: dict) -> bytes:
 
 @router.post("/assistant/chat/stream")
 async def chat_stream(request: Request, body: dict = Depends(large_json_body), who: Viewer = Depends(viewer)):
-    made = _answer(request, body, who)
+    # Grounding reads the database and PDFs: off the event loop, so other requests go on meanwhile.
+    made = await run_in_threadpool(_answer, request, body, who)
 
     async def lines():
         for event in made.progress:
