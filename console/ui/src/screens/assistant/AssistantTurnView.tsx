@@ -94,16 +94,17 @@ function ProposalCard({ proposal, by, onConfirm, onDismiss }: { proposal: Propos
   );
 }
 
-export type TurnActions = {
-  by: string;
-  last: boolean;
-  onRetry: () => void;
-  onConfirm: (p: Proposal) => void;
-  onDismiss: (p: Proposal) => void;
-  onOpenFile: (source: string, name: string) => void;
+/** What a turn can ask of the conversation; one object for every turn, so finished turns are not drawn again. */
+export type TurnHandlers = {
+  retry: (index: number) => void;
+  confirm: (turnId: string, p: Proposal) => void;
+  dismiss: (turnId: string, p: Proposal) => void;
+  openFile: (source: string, name: string) => void;
 };
 
-export const AssistantTurnView = memo(function AssistantTurnView({ turn, actions }: { turn: AssistantTurn; actions: TurnActions }) {
+export const AssistantTurnView = memo(function AssistantTurnView({
+  turn, index, last, by, handlers,
+}: { turn: AssistantTurn; index: number; last: boolean; by: string; handlers: TurnHandlers }) {
   const [wordFailed, setWordFailed] = useState(false);
   if (turn.failed) {
     return (
@@ -111,8 +112,8 @@ export const AssistantTurnView = memo(function AssistantTurnView({ turn, actions
         <p role="alert">
           <strong>That did not go through.</strong> {turn.text}
         </p>
-        {actions.last && (
-          <button type="button" onClick={actions.onRetry}>
+        {last && (
+          <button type="button" onClick={() => handlers.retry(index)}>
             Try again
           </button>
         )}
@@ -137,7 +138,7 @@ export const AssistantTurnView = memo(function AssistantTurnView({ turn, actions
         <ul className="assistant-documents" aria-label="Documents">
           {turn.documents.map((d) => (
             <li key={d.id}>
-              <button type="button" className="link" onClick={() => actions.onOpenFile(d.id, d.name)}>
+              <button type="button" className="link" onClick={() => handlers.openFile(d.id, d.name)}>
                 {d.name}
               </button>
             </li>
@@ -146,7 +147,7 @@ export const AssistantTurnView = memo(function AssistantTurnView({ turn, actions
       )}
       {turn.moved.map((m, i) => <p key={i} className="assistant-muted">Opened {m}</p>)}
       {turn.proposals.map((p) => (
-        <ProposalCard key={p.id} proposal={p} by={actions.by} onConfirm={() => actions.onConfirm(p)} onDismiss={() => actions.onDismiss(p)} />
+        <ProposalCard key={p.id} proposal={p} by={by} onConfirm={() => handlers.confirm(turn.id, p)} onDismiss={() => handlers.dismiss(turn.id, p)} />
       ))}
       <div className="assistant-buttons assistant-turn-tools">
         <button type="button" onClick={() => void navigator.clipboard?.writeText(turn.text).catch(() => undefined)}>
@@ -159,7 +160,7 @@ export const AssistantTurnView = memo(function AssistantTurnView({ turn, actions
         >
           Save as Word
         </button>
-        <button type="button" onClick={actions.onRetry}>
+        <button type="button" onClick={() => handlers.retry(index)}>
           Ask again
         </button>
       </div>

@@ -1,20 +1,22 @@
 // The conversation itself, shared by the panel and the #/ask page: turns, live progress,
 // the questions of the last answer, and the composer.
-import { memo, useEffect, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { operatorName, setOperatorName } from "../../shared/api/attribution";
 import { useSession } from "../../shared/session/useStores";
 import { dayAndMonth } from "../../shared/text/format";
-import { AssistantTurnView, CallLine, type TurnActions } from "./AssistantTurnView";
+import { AssistantTurnView, CallLine, type TurnHandlers } from "./AssistantTurnView";
 import { Composer } from "./Composer";
 import { edited, upToLastPerson } from "./conversation";
 import { confirmProposal, dismissProposal, resend, send, stop, useConversation } from "./conversationStore";
 import { FileView } from "./FileView";
 import { Questions } from "./Questions";
-import type { PersonTurn, Turn } from "./types";
+import type { PersonTurn } from "./types";
 
 export type AskContext = Record<string, unknown>;
 
-const PersonTurnView = memo(function PersonTurnView({ turn, busy, onEdit, onOpenFile }: { turn: PersonTurn; busy: boolean; onEdit: (text: string) => void; onOpenFile: (id: string, name: string) => void }) {
+const PersonTurnView = memo(function PersonTurnView({
+  turn, index, busy, onEdit, onOpenFile,
+}: { turn: PersonTurn; index: number; busy: boolean; onEdit: (index: number, text: string) => void; onOpenFile: (id: string, name: string) => void }) {
   const [editing, setEditing] = useState(false);
   const [text, setText] = useState(turn.text);
   return (
@@ -23,7 +25,7 @@ const PersonTurnView = memo(function PersonTurnView({ turn, busy, onEdit, onOpen
         <>
           <textarea aria-label="Edit your message" value={text} onChange={(e) => setText(e.target.value)} />
           <div className="assistant-buttons">
-            <button type="button" className="primary" disabled={busy || (!text.trim() && turn.files.length === 0)} onClick={() => (setEditing(false), onEdit(text))}>
+            <button type="button" className="primary" disabled={busy || (!text.trim() && turn.files.length === 0)} onClick={() => (setEditing(false), onEdit(index, text))}>
               Send again
             </button>
             <button type="button" onClick={() => setEditing(false)}>
@@ -88,15 +90,26 @@ export function Conversation({ context, empty }: { context: AskContext; empty: R
     if (box && following) box.scrollTop = box.scrollHeight;
   }, [turns.length, conversation.status, conversation.live.length, following]);
 
-  const resendFrom = (next: Turn[]) => resend(by, next, context);
-  const actions = (turn: Turn, index: number): TurnActions => ({
-    by,
-    last: index === turns.length - 1,
-    onRetry: () => resendFrom(upToLastPerson(turns.slice(0, index + 1))),
-    onConfirm: (p) => void confirmProposal(by, turn.id, p, context),
-    onDismiss: (p) => dismissProposal(turn.id, p, context),
-    onOpenFile: (source, name) => setViewing({ source, name }),
-  });
+  // Handlers read the conversation as it is when they run, so they stay one object for every turn.
+  const latest = useRef({ turns, by, context });
+  latest.current = { turns, by, context };
+  const handlers = useMemo<TurnHandlers & { edit: (index: number, text: string) => void }>(
+    () => ({
+      retry: (index) => {
+        const now = latest.current;
+        resend(now.by, upToLastPerson(now.turns.slice(0, index + 1)), now.context);
+      },
+      edit: (index, text) => {
+        const now = latest.current;
+        const turn = now.turns[index];
+        if (turn?.role === "person") resend(now.by, edited(now.turns, index, text, turn.files), now.context);
+      },
+      confirm: (turnId, p) => void confirmProposal(latest.current.by, turnId, p, latest.current.context),
+      dismiss: (turnId, p) => dismissProposal(turnId, p, latest.current.context),
+      openFile: (source, name) => setViewing({ source, name }),
+    }),
+    [],
+  );
 
   return (
     <div className="assistant-conversation">
@@ -116,14 +129,9 @@ export function Conversation({ context, empty }: { context: AskContext; empty: R
             <div key={turn.id}>
               {divider && turn.at && <p className="assistant-day">{day}</p>}
               {turn.role === "person" ? (
-                <PersonTurnView
-                  turn={turn}
-                  busy={busy}
-                  onEdit={(text) => resendFrom(edited(turns, i, text, turn.files))}
-                  onOpenFile={(source, name) => setViewing({ source, name })}
-                />
+                <PersonTurnView turn={turn} index={i} busy={busy} onEdit={handlers.edit} onOpenFile={handlers.openFile} />
               ) : (
-                <AssistantTurnView turn={turn} actions={actions(turn, i)} />
+                <AssistantTurnView turn={turn} index={i} last={i === turns.length - 1} by={by} handlers={handlers} />
               )}
             </div>
           );
