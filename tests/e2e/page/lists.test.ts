@@ -152,7 +152,10 @@ describe("lists, things and actions", () => {
     expect(await page.evaluate(() => (window as unknown as { __asked: unknown[] }).__asked)).toEqual([
       { question: "Tell me about customer Fourways Logistics" },
     ]);
-    await page.getByRole("complementary", { name: "Assistant" }).waitFor();
+    // The panel was closed when the question was asked: it is handed over and sent, and answered.
+    const assistant = page.getByRole("complementary", { name: "Assistant" });
+    await assistant.getByRole("article", { name: "You asked" }).getByText("Tell me about customer Fourways Logistics").waitFor();
+    await assistant.getByRole("article", { name: "Answer" }).getByText(/is a customer/).waitFor();
 
     await main.getByRole("button", { name: "Work on this" }).click();
     const dialog = page.getByRole("dialog", { name: "Work on this" });
