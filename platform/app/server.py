@@ -37,7 +37,7 @@ def create_app(settings: Settings) -> FastAPI:
         CORSMiddleware,
         allow_origins=[settings.console_origin],
         allow_methods=["*"],
-        allow_headers=["Authorization", "Content-Type", "X-Vostrelane-Surface"],
+        allow_headers=["Authorization", "Content-Type", "X-Vostrelane-Surface", "X-File-Name"],
     )
     app.add_middleware(HostCheck, server_names=settings.server_names)  # outermost: before anything answers
 

@@ -21,9 +21,9 @@ VIEWS = [
     ("sla-customers", "", "customer", "Customers with a service level",
      [{"attr": "sla_tier", "op": "set", "value": ""}], {"attr": "name", "dir": "asc"}, "table", None),
     ("supplier-circuits", "", "link", "Supplier circuits",
-     [{"attr": "kind", "op": "is", "value": "supplier_circuit"}], None, "table", None),
+     [{"attr": "kind", "op": "=", "value": "supplier_circuit"}], None, "table", None),
     ("kyalami-customers", "Thandi Mokoena", "customer", "Kyalami customers",
-     [{"attr": "site", "op": "is", "value": "Kyalami tower"}], None, "table", None),
+     [{"attr": "site", "op": "=", "value": "Kyalami tower"}], None, "table", None),
     ("devices-by-site", "Thandi Mokoena", "device", "Devices by site", [], None, "board", "site"),
 ]
 

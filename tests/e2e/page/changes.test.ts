@@ -1,10 +1,9 @@
 // The Commit Deck and a change's page in Chromium against a real platform with the demo world:
 // the deck's order, a risky change approved only by holding, a rejection with its reason,
 // a revert and a close. Every test fails on a policy violation, a page error or an accessibility fault.
-import AxeBuilder from "@axe-core/playwright";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PASSWORD, useStage } from "./harness";
+import { PASSWORD, expectAccessible, useStage } from "./harness";
 
 const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
 
@@ -45,10 +44,6 @@ async function find(words: string): Promise<Change> {
   return found;
 }
 
-async function noSeriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  expect(violations.filter((v) => v.impact === "serious" || v.impact === "critical").map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`)).toEqual([]);
-}
 
 async function openChange(id: string) {
   const { page } = stage.browser;
@@ -86,7 +81,7 @@ describe("the Commit Deck", () => {
     expect(await status.textContent()).toContain("Changes on");
     expect(await status.textContent()).toMatch(/\d+ of \d+ routers live, the rest draft-only/);
     expect(await page.getByText("approved by automatic").count()).toBeGreaterThan(0);
-    await noSeriousViolations(page);
+    await expectAccessible(page);
   });
 });
 
@@ -97,7 +92,7 @@ describe("a change's page", () => {
     const sent = approvals(page);
     await page.getByRole("heading", { name: "Vivad: a change to fix this" }).waitFor();
     expect(await page.getByText("Plan: 0 to add, 1 to change, 0 to remove.").count()).toBe(1);
-    await noSeriousViolations(page);
+    await expectAccessible(page);
     await page.getByRole("button", { name: "Approve this change" }).click();
     const dialog = page.getByRole("dialog", { name: "Approve this network change" });
     await dialog.getByLabel("Why (optional)").fill("Field team on site");
@@ -106,7 +101,7 @@ describe("a change's page", () => {
     expect(await hold.getAttribute("title")).toBe("Press and hold to confirm");
     await hold.click();
     await hold.press("Enter");
-    await noSeriousViolations(page);
+    await expectAccessible(page);
     expect(sent).toEqual([]);
     expect((await change(risky.change_id)).status).toBe("proposed");
 

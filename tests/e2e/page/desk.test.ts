@@ -1,9 +1,8 @@
 // Cases, a work item, the incident desk and the shift briefing in Chromium against a real platform
 // with the demo world. Every test fails on a policy violation, a page error or an accessibility fault.
-import AxeBuilder from "@axe-core/playwright";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PASSWORD, useStage } from "./harness";
+import { PASSWORD, expectAccessible, useStage } from "./harness";
 
 const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
 
@@ -38,14 +37,6 @@ async function incident(words: string): Promise<Summary> {
   return found;
 }
 
-async function noSeriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  expect(
-    violations
-      .filter((v) => v.impact === "serious" || v.impact === "critical")
-      .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`),
-  ).toEqual([]);
-}
 
 const fragment = (page: Page) => new URL(page.url()).hash;
 
@@ -55,7 +46,7 @@ describe("cases", () => {
     await page.goto(`${stage.platform.url}/#/home`);
     await page.goto(`${stage.platform.url}/#/cases`);
     await page.getByRole("table").waitFor();
-    await noSeriousViolations(page);
+    await expectAccessible(page);
     const searches: string[] = [];
     page.on("request", (r) => {
       const url = new URL(r.url());
@@ -79,7 +70,7 @@ describe("cases", () => {
     await page.goto(`${stage.platform.url}/#/case/${item.id}`);
     await page.getByRole("heading", { name: "Only you can decide" }).waitFor();
     expect(await page.getByText("Opened", { exact: false }).first().textContent()).toContain("by the worker");
-    await noSeriousViolations(page);
+    await expectAccessible(page);
     await page.getByLabel("Your answer, in your words").fill("Through Midrand");
     await page.getByRole("button", { name: "Answer and plan again" }).click();
     await page.getByRole("heading", { name: "What was asked and answered" }).waitFor();
@@ -95,7 +86,7 @@ describe("the incident desk", () => {
     await page.goto(`${stage.platform.url}/#/incidents/${kestrel.id}`);
     await page.getByRole("heading", { name: "Fault path" }).waitFor();
     await page.getByRole("heading", { name: "What the Vivad could not confirm" }).waitFor();
-    await noSeriousViolations(page);
+    await expectAccessible(page);
     const rows = page.getByRole("complementary", { name: "Incidents" }).getByRole("link");
     const ids = await rows.evaluateAll((links) => links.map((a) => decodeURIComponent((a as HTMLAnchorElement).hash.split("/")[2])));
     const at = ids.indexOf(kestrel.id);
@@ -116,7 +107,7 @@ describe("the incident desk", () => {
     for (const [tab, text] of expectations) {
       await tabs.getByRole("tab", { name: tab }).click();
       await page.getByText(text).first().waitFor();
-      await noSeriousViolations(page);
+      await expectAccessible(page);
     }
     await page.getByRole("button", { name: /Rank causes/ }).click();
     const sent = page.getByRole("tabpanel");
@@ -166,6 +157,6 @@ describe("the shift briefing", () => {
     await panel.waitFor();
     expect(await panel.textContent()).toContain(`${kestrel.customers} customers`);
     expect(await panel.textContent()).toContain("86% confirmed");
-    await noSeriousViolations(page);
+    await expectAccessible(page);
   });
 });

@@ -21,6 +21,9 @@ import { navigate, useFragment, useRoute } from "./routing/useRoute";
 import { claim } from "./screens/claims";
 import { StatusBar } from "./status/StatusBar";
 import { useFramePolls } from "./useFramePolls";
+import { AssistantPanel } from "../../screens/assistant/AssistantPanel";
+import { deliverAsk } from "../../screens/assistant/askInbox";
+import { askContext, lookingAt } from "./askContext";
 
 const APPLE = typeof navigator !== "undefined" && isApple(navigator.platform || navigator.userAgent);
 
@@ -100,7 +103,8 @@ export function Frame() {
       else if (shortcut === "sidebar") setSidebar(sidebar === "rail" ? "open" : "rail");
       else toggleAssistant();
     };
-    const onAsk = () => {
+    const onAsk = (event: Event) => {
+      deliverAsk((event as CustomEvent<{ question?: unknown } | undefined>).detail?.question);
       setAssistantOpen("1");
       setToolsOpen(false);
     };
@@ -116,6 +120,8 @@ export function Frame() {
   const waiting = badges.changes;
   const screen = claim(route);
   const assistantShows = assistantOpen === "1" && route.name !== "ask" && !toolsOpen;
+  // The route is parsed anew at every render; its fragment is what names it.
+  const assistantContext = useMemo(() => askContext(route, experience), [fragment, experience]);
 
   return (
     <div className={sidebar === "rail" ? "frame is-rail" : "frame"} data-experience={experience}>
@@ -155,7 +161,11 @@ export function Frame() {
             {screen && <screen.Component key={screen.key ?? formatRoute(route)} route={route} />}
           </main>
           {toolsOpen && <aside className="frame-side-panel" aria-label="Tools connected and skills" />}
-          {assistantShows && <aside className="frame-side-panel" aria-label="Assistant" />}
+          {assistantShows && (
+            <aside className="frame-side-panel" aria-label="Assistant">
+              <AssistantPanel context={assistantContext} looking={lookingAt(route)} onClose={() => setAssistantOpen("0")} />
+            </aside>
+          )}
         </div>
         <StatusBar
           overview={polls.overview.data}

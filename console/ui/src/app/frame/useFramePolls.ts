@@ -4,6 +4,8 @@ import { catalogueApi } from "../../shared/api/catalogueClient";
 import { gatewayApi } from "../../shared/api/gatewayClient";
 import { knowledgeApi } from "../../shared/api/knowledgeClient";
 import { usePolling } from "../../shared/api/usePolling";
+import { onViewsChanged } from "../../shared/api/viewsChanged";
+import { useEffect } from "react";
 import type {
   CatalogKind, Change, GatewayView, Lens, Overview, Question, Views, Watches, WorkCases,
 } from "./types";
@@ -11,6 +13,9 @@ import type {
 export const OPEN_CASES = { state: "open", page: 1, size: 50 } as const;
 
 export function useFramePolls() {
+  const views = usePolling((s) => catalogueApi.views<Views>(s), [], 120_000);
+  const reloadViews = views.refresh;
+  useEffect(() => onViewsChanged(reloadViews), [reloadViews]);
   return {
     lenses: usePolling((s) => knowledgeApi.lenses<Lens[]>(s), [], 120_000),
     authConfig: usePolling((s) => api.authConfig(s), [], 600_000),
@@ -19,7 +24,7 @@ export function useFramePolls() {
     problems: usePolling((s) => api.problems<unknown[]>(s), [], 60_000),
     changes: usePolling((s) => api.inlayChanges<Change[]>(s), [], 15_000),
     catalog: usePolling((s) => catalogueApi.catalog<CatalogKind[]>(s), [], 120_000),
-    views: usePolling((s) => catalogueApi.views<Views>(s), [], 120_000),
+    views,
     watches: usePolling((s) => api.myWatches<Watches>(s), [], 15_000),
     questions: usePolling((s) => api.questions<Question[]>(s), [], 30_000),
     gateway: usePolling((s) => gatewayApi.view<GatewayView>(s), [], 120_000),

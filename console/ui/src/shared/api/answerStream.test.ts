@@ -20,7 +20,7 @@ describe("answer stream", () => {
     const steps: unknown[] = [];
     const calls: unknown[] = [];
     const final = await readAnswerLines(
-      streamOf([bytes.slice(0, split), bytes.slice(split), '{"call":{"tool":"x"}}\r\n\n{"fin', 'al":{"text":"done"}}']),
+      streamOf([bytes.slice(0, split), bytes.slice(split), '{"call":{"tool":"x"}}\r\n\n{"fin', 'al":{"text":"done"}}\n']),
       { onStep: (s) => steps.push(s), onCall: (c) => calls.push(c) },
     );
     expect(steps).toEqual(["Lookiné at Røuter"]);
@@ -31,6 +31,8 @@ describe("answer stream", () => {
   it.each([
     ["an error line", ['{"step":1}\n{"error":"The model failed."}\n'], 500, "The model failed."],
     ["no final", ['{"step":1}\n'], 502, "The answer was cut off before it finished. Try again."],
+    ["a final without its newline", ['{"step":1}\n{"final":{"text":"done"}}'], 502,
+      "The answer was cut off before it finished. Try again."],
   ])("%s raises", async (_, chunks, status, message) => {
     const onStep = vi.fn();
     const error = (await readAnswerLines(streamOf(chunks), { onStep }).catch((e: unknown) => e)) as ApiError;

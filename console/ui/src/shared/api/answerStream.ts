@@ -11,7 +11,8 @@ export interface StreamHandlers {
 
 export const CUT_OFF_MESSAGE = "The answer was cut off before it finished. Try again.";
 
-/** Reads lines of JSON until `final`; lines and characters may be split across chunks. */
+/** Reads lines of JSON until `final`; lines and characters may be split across chunks, and
+ * a line counts only once its newline has come. */
 export async function readAnswerLines<T>(body: ReadableStream<Uint8Array>, handlers: StreamHandlers): Promise<T> {
   const reader = body.getReader();
   const decoder = new TextDecoder("utf-8");
@@ -35,7 +36,8 @@ export async function readAnswerLines<T>(body: ReadableStream<Uint8Array>, handl
       const { done, value } = await reader.read();
       buffer += done ? decoder.decode() : decoder.decode(value, { stream: true });
       const lines = buffer.split(/\r?\n/);
-      buffer = done ? "" : (lines.pop() ?? "");
+      // Only whole lines count: text after the last newline when the body ends is a cut-off.
+      buffer = lines.pop() ?? "";
       for (const line of lines) {
         const result = handle(line);
         if (result) return result.final;

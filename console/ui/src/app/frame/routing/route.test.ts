@@ -34,6 +34,9 @@ describe("parseFragment", () => {
     ["#/knowledge", { name: "knowledge" }],
     ["#/thing/customer:a", { name: "knowledge", id: "customer:a" }],
     ["#/knowledge/customer:a", { name: "knowledge", id: "customer:a" }],
+    ["#/thing/device%3Aa%2Fb", { name: "knowledge", id: "device:a/b" }],
+    ["#/thing/device:a/b", { name: "knowledge", id: "device:a/b" }],
+    ["#/thing/100%", { name: "knowledge", id: "100%" }],
     ["#/list/customer?view=sla", { name: "list", kind: "customer", view: "sla" }],
     ["#/list/Bad-Kind", { name: "knowledge" }],
     ["#/list/9lives", { name: "knowledge" }],
@@ -64,7 +67,8 @@ describe("formatRoute", () => {
     [{ name: "pack", pack: "network", screen: "incidents", id: "c 1", tab: "t" }, "#/incidents/c%201?tab=t"],
     [{ name: "pack", pack: "cloud", screen: "drift", id: "a/b", focus: "f" }, "#/p/cloud/drift/a%2Fb?focus=f"],
     [{ name: "knowledge" }, "#/everything"],
-    [{ name: "knowledge", id: "customer:a" }, "#/thing/customer:a"],
+    [{ name: "knowledge", id: "customer:a" }, "#/thing/customer%3Aa"],
+    [{ name: "knowledge", id: "device:a/b" }, "#/thing/device%3Aa%2Fb"],
     [{ name: "learned", tab: "patterns" }, "#/learned"],
     [{ name: "learned", tab: "problems" }, "#/learned/problems"],
     [{ name: "conflicts", id: "c:1:x y" }, "#/conflicts/c%3A1%3Ax%20y"],
@@ -80,7 +84,7 @@ describe("formatRoute", () => {
   it.each([
     "#/overview", "#/incidents/c%201?tab=t", "#/network?focus=c-9", "#/p/cloud/drift/a%2Fb%2Fc?tab=x&focus=y",
     "#/case/abc?tab=review", "#/cases", "#/sent/s1", "#/learned", "#/learned/problems", "#/conflicts/a%3Ab",
-    "#/graph/site:x", "#/changes", "#/change/chg-1", "#/everything", "#/thing/customer:a", "#/list/customer?view=sla",
+    "#/graph/site:x", "#/changes", "#/change/chg-1", "#/everything", "#/thing/customer%3Aa", "#/list/customer?view=sla",
     "#/space/cloud/accounts/a%2Fb", "#/store/tools", "#/connect-ai?request=r1", "#/pulse", "#/home",
   ])("round-trips %s", (fragment) => {
     expect(formatRoute(parseFragment(fragment))).toBe(fragment);

@@ -79,8 +79,11 @@ export function parseFragment(fragment: string): Route {
     case "everything":
       return { name: "knowledge" };
     case "knowledge":
-    case "thing":
-      return only({ name: "knowledge", id: first });
+    case "thing": {
+      // Ids are encoded, so one holding "/" is one segment; read every segment to be safe.
+      const id = first === undefined ? undefined : safeDecode([first, second, ...rest].filter((p) => p !== undefined).join("/"));
+      return only({ name: "knowledge", id });
+    }
     case "list":
       return first && LIST_KIND.test(first) ? only({ name: "list", kind: first, view: q("view") }) : { name: "knowledge" };
     case "space": {
@@ -115,7 +118,7 @@ export function formatRoute(route: Route): string {
       return withQuery(base + segment(route.id, true), [["tab", route.tab], ["focus", route.focus]]);
     }
     case "knowledge":
-      return route.id ? `#/thing/${route.id}` : "#/everything";
+      return route.id ? `#/thing/${encodeURIComponent(route.id)}` : "#/everything";
     case "learned":
       return route.tab === "problems" ? "#/learned/problems" : "#/learned";
     case "conflicts":

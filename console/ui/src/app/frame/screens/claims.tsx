@@ -10,6 +10,9 @@ import type { Route } from "../routing/route";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { onDemand } from "./onDemand";
 import { SecurityStandIn } from "./SecurityStandIn";
+import { ListScreen } from "../../../screens/knowledge/ListScreen";
+import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
+import { AskPage } from "../../../screens/assistant/AskPage";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -24,6 +27,9 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   change: ({ route }) => <ChangePage id={route.id ?? ""} />,
   settings: SettingsScreen,
   security: SecurityStandIn,
+  knowledge: KnowledgeScreen,
+  list: ListScreen,
+  ask: AskPage,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
