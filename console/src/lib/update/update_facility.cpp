@@ -143,3 +143,11 @@ void UpdateFacility::restart() {
 }
 
 }  // namespace vostrelane::update
+
+namespace vostrelane::update {
+
+void UpdateFacility::tidy() {
+    if (setup_.root) remove_other_versions(*setup_.root);
+}
+
+}  // namespace vostrelane::update

@@ -40,6 +40,7 @@ public:
     explicit UpdateFacility(UpdateSetup setup) : setup_(std::move(setup)) {}
 
     bool updates_itself() const { return setup_.root.has_value(); }
+    const std::string& running_version() const { return setup_.running_version; }
 
     // Nothing when there is no newer release for this platform.
     std::optional<UpdateOffer> check();
@@ -50,6 +51,8 @@ public:
     // After an install: exec ROOT/current/vostrelane_console. Returns only on
     // failure, having pointed current back at the version that ran.
     void restart();
+    // Once the page shows: removes older versions and partial folders.
+    void tidy();
 
 private:
     struct Held {
