@@ -197,6 +197,16 @@ describe("the update machine", () => {
     denied.mockRestore();
   });
 
+  it("hears Later at once with a new snapshot", async () => {
+    const { shell } = fakeShell();
+    const { updates, seen } = machine(shell);
+    await updates.check();
+    const before = updates.current;
+    updates.postpone("0.1.3");
+    expect(seen.at(-1)).not.toBe(before);
+    expect(updates.offered("0.1.3")).toBe(false);
+  });
+
   it("without a kept handle, says to check again", async () => {
     const { shell } = fakeShell();
     const { updates } = machine(shell);

@@ -183,7 +183,7 @@ export class UpdateMachine {
 
   postpone(version: string): void {
     storePostponement(version, this.deps.now());
-    this.set(this.state);
+    this.set({ ...this.state }); // a new snapshot, so that the bar looks again
   }
 
   /** The automatic checks: once per page, 15 s after it loads, then every 6 hours. */

@@ -66,7 +66,7 @@ describe("postponing", () => {
   );
 
   it("ignores storage that throws", () => {
-    const denied = vi.spyOn(window, "localStorage", "get").mockImplementation(() => {
+    vi.spyOn(window, "localStorage", "get").mockImplementation(() => {
       throw new Error("denied");
     });
     expect(() => postpone("0.1.3", at)).not.toThrow();
