@@ -1,10 +1,11 @@
 // The update bar in Chromium with a stand-in shell bridge (as the console
 // answers) and Playwright's clock: the first check after 15 s, "Later" across
 // a reload and its end after 24 hours or with a newer version, the progress of
-// "Update" and the calls it makes in order, and a refused signature.
+// "Update" and the calls it makes in order, a refused signature, and the
+// Settings block with release notes as plain text.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { expectAccessible, useStage } from "./harness";
+import { expectAccessible, PASSWORD, useStage } from "./harness";
 
 const stage = useStage();
 const HOUR = 3_600_000;
@@ -132,5 +133,31 @@ describe("the update bar", () => {
     await page.clock.runFor(15_000);
     await page.waitForFunction(() => (window as unknown as { __calls: string[] }).__calls.includes("update.check"));
     expect(await bar(page).count()).toBe(0);
+  });
+
+  it("shows the refusal and then the release notes as plain text in Settings", async () => {
+    const { page } = stage.browser;
+    stage.platform.cli(["add-account", "ana@isp.example", "Ana Silva", "--workspace", "Vostrelane"], `${PASSWORD}\n`);
+    await page.reload();
+    await page.clock.runFor(15_000);
+    await page.getByRole("heading", { name: "Welcome back" }).waitFor();
+    if (await page.getByRole("button", { name: "Sign in with a password instead" }).isVisible()) {
+      await page.getByRole("button", { name: "Sign in with a password instead" }).click();
+    }
+    await page.getByLabel("Email").fill("ana@isp.example");
+    await page.getByLabel("Password").fill(PASSWORD);
+    await page.getByRole("button", { name: "Sign in", exact: true }).click();
+    await page.evaluate(() => (window.location.hash = "#/settings"));
+    const block = page.getByRole("region", { name: "Updates" });
+    await block.getByText("Installed apps find newer versions by themselves; nothing is installed until you say.").waitFor();
+    await block.getByText("The download was not signed by Vostrelane, so it was not installed.").waitFor();
+
+    await setScenario(page, { version: "0.1.3" });
+    await block.getByRole("button", { name: "Check for updates" }).click();
+    await block.getByText("Version 0.1.3 is ready (you have 0.1.2).").waitFor();
+    expect(await block.locator(".update-notes").textContent()).toBe("Better.\n<img src=x>");
+    expect(await block.locator("img").count()).toBe(0);
+    expect(await block.getByRole("button", { name: "Update now" }).isEnabled()).toBe(true);
+    await expectAccessible(page);
   });
 });
