@@ -117,7 +117,9 @@ void install_package(int fd, const fs::path& root, const std::string& version) {
     if (version.empty() || version.front() == '.' || version.find('/') != std::string::npos)
         throw package_refused("its version cannot name a folder");
     // Canonical, so that the symlink check sees no link in the folders above.
-    const auto versions = fs::canonical(root) / kVersions;
+    std::error_code missing;
+    const auto versions = fs::canonical(root, missing) / kVersions;
+    if (missing) throw package_refused("the installation folder is gone");
     std::string pattern = (versions / ("." + version + std::string(kPartialMark) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw package_refused("the versions folder cannot be written");
     const fs::path partial = pattern;
