@@ -22,6 +22,15 @@ bool is_update_command(const std::string& command) {
            command == "update.download_and_install";
 }
 
+nlohmann::json offer_json(const std::optional<update::UpdateOffer>& offer) {
+    if (!offer) return nullptr;
+    return {{"id", offer->id},
+            {"version", offer->version},
+            {"currentVersion", offer->current_version},
+            {"body", offer->body},
+            {"date", offer->date ? nlohmann::json(*offer->date) : nlohmann::json(nullptr)}};
+}
+
 }  // namespace
 
 void CommandBridge::invoke(const std::string& page_uri, const std::string& command, const nlohmann::json& args,
@@ -48,7 +57,8 @@ void CommandBridge::invoke(const std::string& page_uri, const std::string& comma
 asio::awaitable<CommandOutcome> CommandBridge::run(std::string command, nlohmann::json args) {
     if (command == "local_start") co_return co_await local_start(shared_, setup_, tasks_);
     if (command == "local_stop") co_return co_await local_stop(shared_, setup_, tasks_);
-    if (command == "app.version") co_return CommandOutcome::ok(std::string(kVersion));
+    if (command == "app.version")
+        co_return CommandOutcome::ok(updates_ ? updates_->running_version() : std::string(kVersion));
     // Desktop notifications need no permission here: they are always granted.
     if (command == "notification.permission") co_return CommandOutcome::ok(true);
     if (command == "notification.request_permission") co_return CommandOutcome::ok("granted");
@@ -57,11 +67,45 @@ asio::awaitable<CommandOutcome> CommandBridge::run(std::string command, nlohmann
         co_return CommandOutcome::ok();
     }
     if (command == "process.restart") {
+        // An installed copy restarts through current, so an installed update runs.
+        if (updates_ && updates_->updates_itself()) updates_->restart();
         facilities_.restart();
         co_return CommandOutcome::fail("the console could not restart itself");
     }
-    if (is_update_command(command)) co_return CommandOutcome::fail(kUpdateNotAllowed);
+    if (is_update_command(command)) co_return co_await run_update(command, args);
     co_return CommandOutcome::fail("unknown command " + command);
+}
+
+update::DownloadEvents CommandBridge::download_events() {
+    auto& facilities = facilities_;
+    update::DownloadEvents events;
+    events.started = [&facilities](std::optional<std::uint64_t> length) {
+        facilities.emit_event(kDownloadEvents,
+                              {{"event", "Started"},
+                               {"data", {{"contentLength", length ? nlohmann::json(*length) : nlohmann::json(nullptr)}}}});
+    };
+    events.progress = [&facilities](std::uint64_t chunk) {
+        facilities.emit_event(kDownloadEvents, {{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}});
+    };
+    events.finished = [&facilities] { facilities.emit_event(kDownloadEvents, {{"event", "Finished"}}); };
+    return events;
+}
+
+// Every step blocks on the network or the disk: it runs on the blocking pool.
+asio::awaitable<CommandOutcome> CommandBridge::run_update(const std::string& command, const nlohmann::json& args) {
+    if (!updates_ || !updates_->updates_itself()) co_return CommandOutcome::fail(update::kUpdateNotAllowed);
+    auto* updates = updates_;
+    const auto id = text_member(args, "id");
+    if (command == "update.check")
+        co_return CommandOutcome::ok(co_await tasks_.run_blocking([updates] { return offer_json(updates->check()); }));
+    const bool fetch = command == "update.download" || command == "update.download_and_install";
+    const bool install = command == "update.install" || command == "update.download_and_install";
+    co_await tasks_.run_blocking([updates, id, fetch, install, events = download_events()] {
+        if (fetch) updates->download(id, events);
+        if (install) updates->install(id);
+        return true;
+    });
+    co_return CommandOutcome::ok();
 }
 
 }  // namespace vostrelane

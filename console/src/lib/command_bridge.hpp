@@ -11,18 +11,23 @@
 #include "local_runtime.hpp"
 #include "shell_facilities.hpp"
 #include "task_runtime.hpp"
+#include "update/update_facility.hpp"
 
 namespace vostrelane {
 
 inline constexpr const char* kNotFromAppOrigin = "calls are accepted only from the Vostrelane app origin";
-inline constexpr const char* kUpdateNotAllowed = "updating is not allowed in this build";
+// The page listens to a download's events under this name.
+inline constexpr const char* kDownloadEvents = "update.download";
 
 class CommandBridge {
 public:
     using Reply = std::function<void(CommandOutcome)>;
 
-    CommandBridge(TaskRuntime& tasks, SharedRuntime& shared, RuntimeSetup setup, ShellFacilities& facilities)
-        : tasks_(tasks), shared_(shared), setup_(std::move(setup)), facilities_(facilities) {}
+    // Without `updates` (or with one that does not update itself) the update
+    // commands answer "updating is not allowed in this build".
+    CommandBridge(TaskRuntime& tasks, SharedRuntime& shared, RuntimeSetup setup, ShellFacilities& facilities,
+                  update::UpdateFacility* updates = nullptr)
+        : tasks_(tasks), shared_(shared), setup_(std::move(setup)), facilities_(facilities), updates_(updates) {}
 
     // `page_uri` is the address of the page that called. `reply` runs on a task
     // thread (or at once, for a refused call); the OS layer moves it to its own.
@@ -30,11 +35,14 @@ public:
 
 private:
     asio::awaitable<CommandOutcome> run(std::string command, nlohmann::json args);
+    asio::awaitable<CommandOutcome> run_update(const std::string& command, const nlohmann::json& args);
+    update::DownloadEvents download_events();
 
     TaskRuntime& tasks_;
     SharedRuntime& shared_;
     RuntimeSetup setup_;
     ShellFacilities& facilities_;
+    update::UpdateFacility* updates_;
 };
 
 }  // namespace vostrelane

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace vostrelane {
 
 namespace {
@@ -17,13 +20,18 @@ void remember_arguments(int argc, char** argv) {
     remembered().assign(argv, argv + argc);
 }
 
-void restart_program() {
+std::string exec_program(const std::filesystem::path& program) {
     auto texts = remembered();
     if (texts.empty()) texts.emplace_back("vostrelane_console");
     std::vector<char*> argv;
     for (auto& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
+    ::execv(program.c_str(), argv.data());
+    return std::strerror(errno);
+}
+
+void restart_program() {
+    exec_program("/proc/self/exe");
 }
 
 }  // namespace vostrelane

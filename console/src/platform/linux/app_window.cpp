@@ -76,6 +76,15 @@ void download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(decide_destination), nullptr);
 }
 
+// Once, when the first page has loaded.
+void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto* page_shown = static_cast<std::function<void()>*>(data);
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(load_changed), data);
+    (*page_shown)();
+    delete page_shown;
+}
+
 void forget_window(GtkWidget*, gpointer label) {
     windows().erase(static_cast<const char*>(label));
     gtk_main_quit();  // closing the main window ends the program
@@ -83,7 +92,7 @@ void forget_window(GtkWidget*, gpointer label) {
 
 }  // namespace
 
-GtkWindow* build_main_window(CommandBridge& bridge) {
+GtkWindow* build_main_window(CommandBridge& bridge, LinuxFacilities& facilities, std::function<void()> page_shown) {
     // The page keeps its session and preferences in the view's storage, which
     // lives in the per-user data folder and survives restarts.
     const auto data = (user_data_folder() / "webview").string();
@@ -99,6 +108,8 @@ GtkWindow* build_main_window(CommandBridge& bridge) {
                                               content, nullptr));
     if (view == nullptr) throw std::runtime_error("the web view cannot be created");
     install_bridge(view, content, bridge);
+    facilities.attach(view);
+    g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), new std::function<void()>(std::move(page_shown)));
 
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);

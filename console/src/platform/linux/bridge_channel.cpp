@@ -24,8 +24,28 @@ constexpr const char* kBridgeScript = R"JS((() => {
       if (Object.prototype.hasOwnProperty.call(answer, "error")) throw answer.error;
       return answer.value;
     });
+  // Events from the shell: it evaluates deliver(name, payload) in the page.
+  const listeners = new Map();
+  const listen = (name, callback) => {
+    const key = String(name);
+    const entry = { callback };
+    if (!listeners.has(key)) listeners.set(key, new Set());
+    listeners.get(key).add(entry);
+    return () => {
+      listeners.get(key)?.delete(entry);
+    };
+  };
+  const deliver = (name, payload) => {
+    for (const entry of [...(listeners.get(name) ?? [])]) {
+      try {
+        entry.callback(payload);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
   Object.defineProperty(window, "__VOSTRELANE_IPC__", {
-    value: Object.freeze({ invoke }),
+    value: Object.freeze({ invoke, listen, deliver }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -1,5 +1,5 @@
-// Desktop notifications over the session bus (org.freedesktop.Notifications)
-// and restart through exec.
+// Desktop notifications over the session bus (org.freedesktop.Notifications),
+// restart through exec and events to the page.
 #include "linux_facilities.hpp"
 
 #include <gio/gio.h>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app_origin.hpp"
 #include "restart.hpp"
 #include "settings.hpp"
 
@@ -53,7 +54,31 @@ gboolean send_on_main_thread(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+struct PageEvent {
+    WebKitWebView* view;
+    std::string script;
+};
+
+gboolean deliver_on_main_thread(gpointer data) {
+    std::unique_ptr<PageEvent> event(static_cast<PageEvent*>(data));
+    const char* uri = webkit_web_view_get_uri(event->view);
+    if (uri && is_app_origin_uri(uri))
+        webkit_web_view_evaluate_javascript(event->view, event->script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+    return G_SOURCE_REMOVE;
+}
+
 }  // namespace
+
+void LinuxFacilities::emit_event(const std::string& name, const nlohmann::json& payload) {
+    if (view_ == nullptr) return;
+    const auto as_script = [](const nlohmann::json& value) {
+        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    g_idle_add(deliver_on_main_thread,
+               new PageEvent{view_, "window.__VOSTRELANE_IPC__.deliver(" + as_script(name) + ", " + as_script(payload) +
+                                        ");"});
+}
 
 void LinuxFacilities::show_notification(const std::string& title, const std::string& body) {
     g_idle_add(send_on_main_thread, new Notification{title, body});

@@ -1,6 +1,8 @@
 // The shell facilities on Linux: notifications on the session bus, restart by exec.
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 #include "shell_facilities.hpp"
 
 namespace vostrelane::linux_shell {
@@ -11,6 +13,14 @@ public:
     // returns at once. Without a session bus or service it is dropped silently.
     void show_notification(const std::string& title, const std::string& body) override;
     void restart() override;
+    // Posted to the main thread and evaluated in the page, if it is on the app origin.
+    void emit_event(const std::string& name, const nlohmann::json& payload) override;
+
+    // The view that receives events; set once the window is built.
+    void attach(WebKitWebView* view) { view_ = view; }
+
+private:
+    WebKitWebView* view_ = nullptr;
 };
 
 }  // namespace vostrelane::linux_shell

@@ -20,6 +20,7 @@
 #include "settings.hpp"
 #include "single_instance.hpp"
 #include "task_runtime.hpp"
+#include "update/update_setup.hpp"
 
 using namespace vostrelane;
 
@@ -55,16 +56,20 @@ int main(int argc, char** argv) {
 
         // 3-4. Notifications and the process facility (restart only).
         linux_shell::LinuxFacilities facilities;
-        // 5. The update facility's set-up step: this build does not update itself,
-        // so its commands answer "not allowed" (see CommandBridge).
+        // 5. The update facility: only the copy that ROOT/current names updates
+        // itself; any other answers "not allowed".
+        update::UpdateFacility updates(update::update_setup_for_this_program());
         // 6. The one shared state, behind its FIFO asynchronous mutex.
         TaskRuntime tasks;
         SharedRuntime shared;
         // 7. The commands.
-        CommandBridge bridge(tasks, shared, RuntimeSetup::for_this_console(), facilities);
+        CommandBridge bridge(tasks, shared, RuntimeSetup::for_this_console(), facilities, &updates);
 
         // 8. Build from the settings and run the event loop on this thread.
-        linux_shell::build_main_window(bridge);
+        // Once this copy shows its page, the versions it replaced can go.
+        linux_shell::build_main_window(bridge, facilities, [&tasks, &updates] {
+            asio::post(tasks.blocking(), [&updates] { updates.tidy(); });
+        });
         gtk_main();
 
         // A started platform runs on; its handle is simply released. Commands

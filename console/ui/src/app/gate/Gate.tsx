@@ -19,6 +19,9 @@ import { StepUpDialog } from "./StepUpDialog";
 
 type Aside = "recovery" | "invitation" | null;
 
+/** The window event that runs the gate again from the start. */
+export const GATE_AGAIN_EVENT = "vostrelane:gate";
+
 export function Gate({ screens }: { screens: GateScreens }) {
   const session = useSession();
   const account = useAccount();
@@ -106,6 +109,13 @@ export function Gate({ screens }: { screens: GateScreens }) {
     setFailure(null);
     setRun((n) => n + 1);
   }, []);
+
+  // Others may send the gate round again: an update that stopped the local
+  // platform and could not install.
+  useEffect(() => {
+    window.addEventListener(GATE_AGAIN_EVENT, again);
+    return () => window.removeEventListener(GATE_AGAIN_EVENT, again);
+  }, [again]);
 
   const dialog = (
     <ServerDialog

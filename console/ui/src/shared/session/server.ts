@@ -11,7 +11,10 @@ let localAddress: string | null = null;
 
 declare global {
   interface Window {
-    __VOSTRELANE_IPC__?: { invoke(command: string, args?: object): Promise<unknown> };
+    __VOSTRELANE_IPC__?: {
+      invoke(command: string, args?: object): Promise<unknown>;
+      listen?(name: string, callback: (payload: unknown) => void): () => void;
+    };
   }
 }
 

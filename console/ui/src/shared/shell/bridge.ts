@@ -7,6 +7,13 @@ export function invoke<T = unknown>(command: string, args?: object): Promise<T> 
   return bridge.invoke(command, args) as Promise<T>;
 }
 
+/** Hears the shell's events named `name`; answers the function that stops it. */
+export function listen<T = unknown>(name: string, callback: (payload: T) => void): () => void {
+  const bridge = window.__VOSTRELANE_IPC__;
+  if (!bridge?.listen) return () => {};
+  return bridge.listen(name, (payload) => callback(payload as T));
+}
+
 /** The local platform's address; rejects with the shell's text or "no-runtime". */
 export const localStart = () => invoke<string>("local_start");
 

@@ -1,8 +1,9 @@
-// The Settings screen's own blocks: where it runs, you, appearance, about.
+// The Settings screen's own blocks: where it runs, you, appearance, updates, about.
 import { AboutBlock } from "./AboutBlock";
 import { AppearanceBlock } from "./AppearanceBlock";
 import { WhereBlock } from "./WhereBlock";
 import { YouBlock } from "./YouBlock";
+import { UpdatesBlock } from "../../update/UpdatesBlock";
 
 export function SettingsScreen() {
   return (
@@ -15,6 +16,7 @@ export function SettingsScreen() {
       <WhereBlock />
       <YouBlock />
       <AppearanceBlock />
+      <UpdatesBlock />
       <AboutBlock />
     </div>
   );
