@@ -4,6 +4,7 @@ import type { ComponentType } from "react";
 import type { Route } from "../routing/route";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { SecurityStandIn } from "./SecurityStandIn";
+import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 
 export type Claim = { Component: ComponentType<{ route: Route }> };
 
@@ -12,6 +13,8 @@ type Claimant = (route: Route) => Claim | null;
 const byName: Record<string, ComponentType<{ route: Route }>> = {
   settings: SettingsScreen,
   security: SecurityStandIn,
+  connections: ConnectionsClaim,
+  store: StoreClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
