@@ -107,7 +107,7 @@ def _addresses(kind: str, config: dict) -> list[str]:
                 raise HTTPException(422, "Each line starts with an address.")
             addresses.append(egress.host_url(address))
         return addresses
-    if kind == "splynx":
+    if kind in ("splynx", "declared"):
         return [_text(config, "base_url")]
     if kind == "mcp":
         return [_text(config, "url")]

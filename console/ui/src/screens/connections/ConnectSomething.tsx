@@ -6,6 +6,7 @@ import { sourceWebhookAddress } from "../../shared/api/shownAddresses";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { BUILT_INS, RECEIVING_BUILT_INS, type BuiltIn } from "./builtIns";
 import { nameIsValid, normaliseName } from "./connectForm";
+import { DefinitionConnect } from "./DefinitionConnect";
 import { ReasonField, reasonOk } from "./ReasonField";
 import type { Definition } from "./types";
 
@@ -17,6 +18,8 @@ export function ConnectSomething({ definitions, admin, chosen, onChoose, onConne
   const [find, setFind] = useState("");
   const builtIn = BUILT_INS.find((b) => b.id === chosen || b.kind === chosen);
   if (builtIn) return <ConnectPage builtIn={builtIn} admin={admin} onBack={() => onChoose(null)} onConnected={onConnected} />;
+  const definition = definitions.find((d) => chosen === `definition:${d.id}`);
+  if (definition) return <DefinitionConnect definition={definition} admin={admin} onBack={() => onChoose(null)} onConnected={onConnected} />;
   const text = find.trim().toLowerCase();
   const cards = [
     ...definitions.filter((d) => d.in_force !== null).map((d) => ({
