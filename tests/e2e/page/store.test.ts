@@ -41,6 +41,16 @@ describe("the store", () => {
     expect(await rows.nth(1).textContent()).toContain("Not allowed here");
   });
 
+  it("finds out how to connect something new", async () => {
+    const page = await open("#/store");
+    await page.getByRole("button", { name: "Connect something new" }).click();
+    await page.getByLabel("What do you want to connect?").fill("Snipe-IT");
+    await page.getByLabel("What should it give you?").fill("the assets and who holds them");
+    await page.getByRole("button", { name: "Find out how" }).click();
+    await page.getByText("Check: how it signs in, which request lists what you want").waitFor();
+    await expectAccessible(page);
+  });
+
   it("approves a request asked for an item", async () => {
     const asked = await stage.platform.api("/store/requests", { token, body: { what: "QPDF", item: "container:qpdf", why: "join the supplier PDFs" } });
     expect(asked.status).toBe(200);

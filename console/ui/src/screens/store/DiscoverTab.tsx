@@ -4,12 +4,15 @@ import { Badge } from "../../shared/widgets/Badge";
 import { SegmentedChoice } from "../../shared/widgets/SegmentedChoice";
 import { SortableTable, type Column } from "../../shared/widgets/SortableTable";
 import { pluralCount } from "../../shared/text/format";
+import { AddProgram, ConnectNew } from "./ConnectNew";
 import { ItemDrawer } from "./ItemDrawer";
 import { discoverOrder, itemStanding, KINDS, matchesFind, size, WAYS, type StoreItem } from "./storeWords";
 
 type KindFilter = "all" | StoreItem["kind"];
 
-export function DiscoverTab({ items, chosen, admin, engineer, onChanged }: { items: StoreItem[]; chosen: string[]; admin: boolean; engineer: boolean; onChanged: () => void }) {
+export function DiscoverTab({ items, chosen, admin, engineer, researched, onChanged, onOpenInstalled }: {
+  items: StoreItem[]; chosen: string[]; admin: boolean; engineer: boolean; researched: boolean; onChanged: () => void; onOpenInstalled: () => void;
+}) {
   const [find, setFind] = useState("");
   const [kind, setKind] = useState<KindFilter>("all");
   const [open, setOpen] = useState<string | null>(null);
@@ -43,6 +46,8 @@ export function DiscoverTab({ items, chosen, admin, engineer, onChanged }: { ite
       <p>{pluralCount(rows.length, "item")}</p>
       <SortableTable columns={columns} rows={rows} rowKey={(i) => i.id} sort={null} onSort={() => undefined} />
       <p>Not in the list? Any tool with an API can be connected: name it, give its API documentation, and the AI drafts how to read it.</p>
+      <ConnectNew startOpen={researched} onOpenInstalled={onOpenInstalled} />
+      {admin && engineer && <AddProgram onChanged={onChanged} />}
       {opened && <ItemDrawer item={opened} admin={admin} engineer={engineer} onClose={() => setOpen(null)} onChanged={onChanged} />}
     </section>
   );

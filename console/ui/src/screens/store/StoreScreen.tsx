@@ -44,7 +44,8 @@ export function StoreScreen({ tab, engineer, onTab }: { tab?: string; engineer: 
     <div className="connections store">
       {head}
       <TabsWithCounts label="Store" value={shown} onChange={onTab} tabs={[
-        { id: "discover", label: "Discover", content: <DiscoverTab items={data.items} chosen={chosen} admin={admin} engineer={engineer} onChanged={view.refresh} /> },
+        { id: "discover", label: "Discover", content: <DiscoverTab items={data.items} chosen={chosen} admin={admin} engineer={engineer}
+          researched={data.research.length > 0} onChanged={view.refresh} onOpenInstalled={() => onTab("installed")} /> },
         { id: "installed", label: "Installed", count: data.items.filter((i) => i.installed).length,
           content: <ConnectionsScreen admin={admin} engineer={engineer} embedded /> },
         { id: "requests", label: "Requests", count: waiting,
