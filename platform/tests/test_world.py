@@ -6,6 +6,7 @@ from pathlib import Path
 import pytest
 
 from app import clock, db, seed
+from app.seed import network
 from app.seeding import stable_id
 
 
@@ -106,7 +107,10 @@ def test_overview_agrees_with_the_lists_it_summarises(client):
     tools = overview["sources"]
     assert {t["name"] for t in tools} >= {"routers", "billing"}
     assert next(t for t in tools if t["name"] == "billing")["events_last_hour"] == 0
-    assert all(t["last_seen"] for t in tools)
+    # The world's first tools have all been heard from; some connected since have not, yet.
+    heard = {name for name, *_ in network.SOURCES}
+    assert all(t["last_seen"] for t in tools if t["name"] in heard)
+    assert not next(t for t in tools if t["name"] == "status-hook")["last_seen"]
 
 
 @pytest.mark.parametrize(

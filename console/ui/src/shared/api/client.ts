@@ -72,8 +72,8 @@ export const api = {
   attachSource: <T = unknown>(body: Body) => create<T>("/sources", body),
   sourceKinds: <T = unknown>(signal?: AbortSignal) => read<T>("/sources/kinds", signal),
   reach: <T = unknown>(signal?: AbortSignal) => read<T>("/sources/reach", signal),
-  detachSource: <T = unknown>(source: string, attachAgain = false) =>
-    create<T>(`/sources/${seg(source)}/${attachAgain ? "attach-again" : "detach"}`, {}),
+  detachSource: <T = unknown>(source: string, why: string, attachAgain = false) =>
+    create<T>(`/sources/${seg(source)}/${attachAgain ? "attach-again" : "detach"}`, { why }),
   importPreview: <T = unknown>(source: string, file: File, kind: string) =>
     importFile<T>(source, "import/preview", file, kind),
   importFile: <T = unknown>(source: string, file: File, kind: string, columns: unknown, why: string, wholeList: boolean) =>

@@ -15,6 +15,6 @@ export const storeApi = {
     create<T>(`/store/storage/requests/${seg(request)}/decide`, body),
   draftTool: <T = unknown>(body: Body) => create<T>("/store/tools/draft", body),
   decideTool: <T = unknown>(tool: string, body: Body) => create<T>(`/store/tools/${seg(tool)}/decide`, body),
-  removeTool: <T = unknown>(tool: string) => create<T>(`/store/tools/${seg(tool)}/remove`, {}),
+  removeTool: <T = unknown>(tool: string, why: string) => create<T>(`/store/tools/${seg(tool)}/remove`, { why }),
   tryTool: <T = unknown>(tool: string, body: Body = {}) => create<T>(`/store/tools/${seg(tool)}/try`, body),
 };

@@ -13,6 +13,7 @@ import { SecurityStandIn } from "./SecurityStandIn";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
+import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -30,6 +31,8 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   knowledge: KnowledgeScreen,
   list: ListScreen,
   ask: AskPage,
+  connections: ConnectionsClaim,
+  store: StoreClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the

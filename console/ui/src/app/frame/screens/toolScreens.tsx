@@ -1,0 +1,23 @@
+// The Tools screens as the frame shows them: who may change what, the
+// experience chosen, and the route's tab.
+import { useAccount } from "../../../shared/session/useStores";
+import { ConnectionsScreen } from "../../../screens/connections/ConnectionsScreen";
+import { StoreScreen } from "../../../screens/store/StoreScreen";
+import { useExperience } from "../prefs/usePreference";
+import { navigate } from "../routing/useRoute";
+import type { Route } from "../routing/route";
+
+function useMayChangePolicy(): boolean {
+  const account = useAccount();
+  return Boolean(account?.may.some((m) => m.ability === "change_policy"));
+}
+
+export function ConnectionsClaim() {
+  const [experience] = useExperience();
+  return <ConnectionsScreen admin={useMayChangePolicy()} engineer={experience === "engineer"} />;
+}
+
+export function StoreClaim({ route }: { route: Route }) {
+  const [experience] = useExperience();
+  return <StoreScreen tab={route.tab} engineer={experience === "engineer"} onTab={(tab) => navigate({ name: "store", tab })} />;
+}

@@ -1,0 +1,58 @@
+// Connected: every source, found by name, kind or definition, each opening its drawer.
+import { useMemo, useState } from "react";
+import { relativeTime } from "../../shared/text/format";
+import { Badge } from "../../shared/widgets/Badge";
+import { SortableTable, type Column, type SortOrder } from "../../shared/widgets/SortableTable";
+import { SourceDrawer } from "./SourceDrawer";
+import type { Source } from "./types";
+import { kindName, lastHeard, matchesFind, readThrough, standing, writes } from "./words";
+
+export function ConnectedTab({ sources, admin, engineer, onConnect, onChanged }: {
+  sources: Source[]; admin: boolean; engineer: boolean; onConnect: () => void; onChanged: () => void;
+}) {
+  const [find, setFind] = useState("");
+  const [sort, setSort] = useState<SortOrder | null>(null);
+  const [open, setOpen] = useState<string | null>(null);
+  const rows = useMemo(() => {
+    const found = sources.filter((s) => matchesFind(s, find));
+    if (!sort) return found;
+    const value = (s: Source) => (sort.key === "records" ? s.records : sort.key === "name" ? s.name : kindName(s));
+    return [...found].sort((a, b) => {
+      const [x, y] = [value(a), value(b)];
+      const order = typeof x === "number" && typeof y === "number" ? x - y : String(x).localeCompare(String(y));
+      return sort.dir === "asc" ? order : -order;
+    });
+  }, [sources, find, sort]);
+
+  if (sources.length === 0) {
+    return (
+      <p className="empty-state">
+        {"Nothing is connected yet. "}
+        <button type="button" className="link-button" onClick={onConnect}>Connect your first tool</button>
+        {": a monitoring tool, a router, a security tool or a cloud account. Reading is all it needs to start."}
+      </p>
+    );
+  }
+  const columns: Column<Source>[] = [
+    { key: "name", label: "Name", sortable: true, render: (s) => (
+      <button type="button" className="link-button" onClick={() => setOpen(s.id)}>{s.name}</button>
+    ) },
+    { key: "kind", label: "What it is", sortable: true, render: kindName },
+    { key: "through", label: "Read through", render: readThrough },
+    { key: "stands", label: "Stands", render: (s) => <Badge tone={standing(s).tone}>{standing(s).label}</Badge> },
+    { key: "heard", label: "Last heard", render: (s) => (lastHeard(s) ? relativeTime(lastHeard(s)) : "–") },
+    ...(engineer ? [{ key: "records", label: "Records", sortable: true, render: (s: Source) => s.records }] : []),
+    { key: "writes", label: "Writes", render: writes },
+  ];
+  const opened = sources.find((s) => s.id === open);
+  return (
+    <section aria-label="Connected">
+      <label className="field find-field">
+        <span className="visually-hidden">Find a connection</span>
+        <input type="search" placeholder="Find a connection" aria-label="Find a connection" value={find} onChange={(e) => setFind(e.target.value)} />
+      </label>
+      <SortableTable columns={columns} rows={rows} rowKey={(s) => s.id} sort={sort} onSort={setSort} />
+      {opened && <SourceDrawer source={opened} admin={admin} onClose={() => setOpen(null)} onChanged={onChanged} />}
+    </section>
+  );
+}

@@ -1,0 +1,121 @@
+// Connections in Chromium against a real platform: a MikroTik connected with two
+// router lines, a webhook whose shown address and token take a real post, an
+// app's tool decided, and the return from an app's sign-in.
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { expectAccessible, PASSWORD, useStage } from "./harness";
+
+const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
+let token = "";
+
+const stage = useStage({ VOSTRELANE_AUTH_PASSKEYS: "0" }, async ({ platform }) => {
+  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
+  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: OWNER.password, surface: "web" } });
+  token = ((await signedIn.json()) as { token: string }).token;
+});
+
+async function open(fragment: string): Promise<Page> {
+  const { page } = stage.browser;
+  // A fresh document each time, so no screen state carries over from the test before.
+  await page.goto("about:blank");
+  await page.goto(`${stage.platform.url}/${fragment}`);
+  const screen = page.getByRole("heading", { name: "Connections", level: 1 });
+  await screen.or(page.getByLabel("Email")).first().waitFor();
+  if (await page.getByLabel("Email").isVisible()) {
+    await page.getByLabel("Email").fill(OWNER.email);
+    await page.getByLabel("Password").fill(OWNER.password);
+    await page.getByRole("button", { name: "Sign in", exact: true }).click();
+  }
+  await page.getByRole("heading", { name: "Connections", level: 1 }).waitFor();
+  return page;
+}
+
+async function sources(): Promise<{ id: string; records: number; config: Record<string, unknown> }[]> {
+  return (await (await stage.platform.api("/sources", { token })).json()) as never;
+}
+
+async function startConnecting(page: Page, card: string) {
+  await page.getByRole("tab", { name: /^Connect something/ }).click();
+  await page.getByRole("button", { name: new RegExp(`^${card}`) }).click();
+}
+
+describe("connections", () => {
+  it("connects MikroTik routers from two router lines", async () => {
+    const page = await open("#/connections");
+    await page.getByRole("tab", { name: /^Connected/ }).waitFor();
+    await expectAccessible(page);
+    await startConnecting(page, "MikroTik routers");
+    await page.getByText("/user group add name=vostrelane-read policy=read,api,rest-api,!write,!policy,!sensitive").waitFor();
+    await page.getByLabel("A name for it here").fill("MDR-Routers");
+    expect(await page.getByLabel("A name for it here").inputValue()).toBe("mdr-routers");
+    await page.getByLabel("Routers", { exact: true }).fill("10.255.1.1 mdr-pop-r1\n\n  10.255.1.2  \n");
+    await page.getByLabel("Read-only user").fill("vostrelane");
+    await page.getByLabel("Password").fill("a long random password");
+    await page.getByLabel("Why (recorded with your name)").fill("read the Midrand routers");
+    await expectAccessible(page);
+    await page.getByRole("button", { name: "Connect", exact: true }).click();
+    await page.getByText("mdr-routers is connected. It is read on the next sync.").waitFor();
+    const added = (await sources()).find((s) => s.id === "mdr-routers");
+    expect(added?.config.targets).toEqual([{ address: "10.255.1.1", label: "mdr-pop-r1" }, { address: "10.255.1.2" }]);
+    expect(JSON.stringify(await sources())).not.toContain("a long random password");
+  });
+
+  it("refuses a router at the cloud's metadata address with the reason", async () => {
+    const page = await open("#/connections");
+    await startConnecting(page, "MikroTik routers");
+    await page.getByLabel("A name for it here").fill("metadata");
+    await page.getByLabel("Routers", { exact: true }).fill("169.254.169.254");
+    await page.getByLabel("Why (recorded with your name)").fill("should not pass");
+    await page.getByRole("button", { name: "Connect", exact: true }).click();
+    await page.getByRole("alert").getByText("169.254.169.254 is a link-local address (where clouds serve instance metadata)").waitFor();
+    // The form keeps what was typed.
+    expect(await page.getByRole("region", { name: "Connect MikroTik routers" }).locator("textarea").inputValue()).toBe("169.254.169.254");
+  });
+
+  it("shows a webhook's address and token once, and a post to them makes it Receiving", async () => {
+    const page = await open("#/connections");
+    await startConnecting(page, "Anything that can send JSON");
+    await page.getByText("Nothing to fill in: connecting gives you an address and a token to put in your tool.").waitFor();
+    await page.getByLabel("A name for it here").fill("probe-hook");
+    await page.getByLabel("Why (recorded with your name)").fill("alerts from the probe");
+    await page.getByRole("button", { name: "Connect", exact: true }).click();
+    const address = (await page.getByLabel("Webhook address").textContent()) ?? "";
+    const bearer = (await page.getByLabel("Bearer token").textContent()) ?? "";
+    expect(address).toBe(`${stage.platform.url}/api/sources/probe-hook/webhook`);
+    expect(bearer).toMatch(/^[0-9a-f]{48}$/);
+    const posted = await fetch(address, { method: "POST", headers: { Authorization: `Bearer ${bearer}`, "Content-Type": "application/json" }, body: JSON.stringify({ alert: "probe down" }) });
+    expect(await posted.json()).toEqual({ received: 1, removed: 0 });
+    await page.getByRole("button", { name: "Done" }).click();
+    await page.reload();
+    await page.getByRole("tab", { name: /^Connected/ }).click();
+    await page.getByLabel("Find a connection").fill("probe");
+    const row = page.getByRole("row").filter({ hasText: "probe-hook" });
+    await expect.poll(() => row.textContent()).toContain("Receiving");
+    expect(await page.evaluate(() => JSON.stringify(sessionStorage) + JSON.stringify(localStorage))).not.toContain(bearer);
+  });
+
+  it("decides how an app's tool may be used", async () => {
+    const page = await open("#/connections");
+    await page.getByRole("tab", { name: "Apps (MCP)" }).click();
+    await page.getByRole("button", { name: "Service desk" }).click();
+    await page.getByLabel("How get_ticket may be used").selectOption("R0");
+    await page.getByRole("button", { name: "Decide get_ticket" }).click();
+    const decided = async () => {
+      const answer = (await (await stage.platform.api("/connectors/mcp/servicedesk/tools", { token })).json()) as { tool: string; class: string }[];
+      return answer.find((t) => t.tool === "get_ticket")?.class;
+    };
+    await expect.poll(decided).toBe("R0");
+    const row = page.getByRole("region", { name: "Tools of servicedesk" }).getByRole("listitem").filter({ hasText: "Reads one ticket." });
+    await expect.poll(() => row.textContent()).not.toContain("not usable");
+    await expectAccessible(page);
+  });
+
+  it("comes back from an app's sign-in with its name and a clean address", async () => {
+    const page = await open("#/connections?connected=servicedesk");
+    await page.getByText("Signed in to servicedesk").waitFor();
+    expect(page.url()).not.toContain("connected=");
+    await open(`#/connections?connected=unknown-app&problem=${encodeURIComponent("<b>denied</b>")}`);
+    await page.getByText("<b>denied</b>").waitFor();
+    expect(await page.getByText("Signed in to unknown-app").count()).toBe(0);
+  });
+});
