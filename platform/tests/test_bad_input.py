@@ -125,20 +125,20 @@ STRANGE = {
 IN_URL = {"surrogate": "%ED%A0%80", "huge": str(HUGE), "many": "x" * 5000, "controls": "%00%07"}
 
 
-def value(schema: dict, spec: dict, strange: dict):
+def value(schema: dict, openapi: dict, strange: dict):
     while "$ref" in schema:
-        schema = spec["components"]["schemas"][schema["$ref"].rsplit("/", 1)[1]]
+        schema = openapi["components"]["schemas"][schema["$ref"].rsplit("/", 1)[1]]
     for alternative in schema.get("anyOf", []):
         if alternative.get("type") != "null":
-            return value(alternative, spec, strange)
+            return value(alternative, openapi, strange)
     kind = schema.get("type")
     if "enum" in schema:
         return schema["enum"][0]
     if kind == "object":
         props = schema.get("properties") or {"key": schema.get("additionalProperties") or {"type": "string"}}
-        return {name: value(sub if isinstance(sub, dict) else {}, spec, strange) for name, sub in props.items()}
+        return {name: value(sub if isinstance(sub, dict) else {}, openapi, strange) for name, sub in props.items()}
     if kind == "array":
-        return [value(schema.get("items", {"type": "string"}), spec, strange)] * strange["items"]
+        return [value(schema.get("items", {"type": "string"}), openapi, strange)] * strange["items"]
     if kind in ("integer", "number"):
         return strange["integer"]
     if kind == "boolean":
@@ -149,8 +149,8 @@ def value(schema: dict, spec: dict, strange: dict):
 def test_no_route_answers_500_for_strange_values(platform):
     token = sign_in(platform).json()["token"]
     assert post_json(platform, "/auth/reauth", {"password": PASSWORD}, token).status_code == 204  # weighty routes too
-    spec = platform.api("GET", "/openapi.json").json()
-    operations = [(path, method, op) for path, ops in spec["paths"].items() for method, op in ops.items()]
+    openapi = platform.api("GET", "/openapi.json").json()
+    operations = [(path, method, op) for path, ops in openapi["paths"].items() for method, op in ops.items()]
     operations.sort(key=lambda o: o[0].endswith("/sign-out"))  # last: it ends the session
     failures = []
     for path, method, op in operations:
@@ -166,7 +166,7 @@ def test_no_route_answers_500_for_strange_values(platform):
             body = None
             if "requestBody" in op:
                 schema = op["requestBody"]["content"]["application/json"]["schema"]
-                body = json.dumps(value(schema, spec, strange)).encode()
+                body = json.dumps(value(schema, openapi, strange)).encode()
             r = platform.api(method.upper(), url, token, content=body, headers={"Content-Type": "application/json"})
             if r.status_code == 500 or (r.status_code >= 400 and "detail" not in r.json()):
                 failures.append((method, url[:80], name, r.status_code, r.text[:120]))
