@@ -42,8 +42,10 @@ void prepare_thread_for_throws() noexcept;
 // Only a forced unwind leaves it: the interpreter ending this thread while
 // it waits for the lock (py/gil.hpp). So it is not noexcept, which would
 // turn that unwind into the end of the process.
+// A forced unwind carries no C++ exception object, so the handler below binds
+// its reference to null; UBSan's null check would stop on that binding.
 template <class Body>
-PyObject* guarded(Body&& body) {
+__attribute__((no_sanitize("null"))) PyObject* guarded(Body&& body) {
   prepare_thread_for_throws();
   try {
     return body();
