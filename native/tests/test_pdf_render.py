@@ -233,6 +233,13 @@ def test_a_spacer_that_is_not_a_number_takes_no_room(height):
     assert pdf == render([blocks[0], {"type": "spacer", "height": 0}, blocks[2]])
 
 
+def test_a_table_below_a_spacer_that_lifts_the_cursor_far_up_is_drawn_whole():
+    # The room left on the page is then far beyond what a size_t holds.
+    table = {"type": "table", "header": ["a", "b"], "rows": [["1", "2"], ["3", "4"]]}
+    pdf = render([{"type": "spacer", "height": -1e50}, table])
+    assert pypdf.PdfReader(io.BytesIO(pdf)).pages
+
+
 @needs_poppler
 def test_a_row_taller_than_a_page_continues_on_the_next(tmp_path):
     tall = "\n".join(f"line {i}" for i in range(150))

@@ -86,8 +86,13 @@ class TableWriter {
     const std::size_t total = line_count(cells);
     std::size_t first = 0;
     while (true) {
+      // A spacer of negative height can lift the cursor far above the page:
+      // the room is then more than any row needs, and no size_t can hold it.
       const double room_lines = std::floor((page_.y - kRowPadding - kBottom) / kLineStep);
-      const std::size_t room = room_lines > 0 ? static_cast<std::size_t>(room_lines) : 0;
+      const std::size_t left = total - first;
+      const std::size_t room = room_lines >= static_cast<double>(left) ? left
+                               : room_lines > 0                         ? static_cast<std::size_t>(room_lines)
+                                                                        : 0;
       if (total - first <= room || room == 0) {
         draw_row(cells, header, first, total);
         return;
