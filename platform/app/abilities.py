@@ -4,15 +4,17 @@ from __future__ import annotations
 from fastapi import Depends, HTTPException, Request
 
 from app import db, workspaces
-from app.auth_settings import AuthSettings, auth_settings
+from app.access import Viewer, viewer
 from app.sessions import current_session
 
 
-def abilities(request: Request, settings: AuthSettings = Depends(auth_settings)) -> frozenset[str]:
+def abilities(request: Request, _who: Viewer = Depends(viewer)) -> frozenset[str]:
+    # `viewer` has already refused a missing session where sign-in is required,
+    # and a token that is not live in every mode.
     session = current_session(request)
     if session is None:
         # A console that asks nobody to sign in belongs to the one person using it.
-        return frozenset(() if settings.required else workspaces.ABILITIES)
+        return frozenset(workspaces.ABILITIES)
     with db.connect() as conn:
         role = workspaces.role_in(conn, session.account_id, session.workspace_id)
     return frozenset(workspaces.ROLE_ABILITIES.get(role or "", ()))

@@ -30,6 +30,8 @@ PUBLIC = {
     ("POST", "/api/auth/passkey/sign-up/options"),
     ("POST", "/api/auth/passkey/sign-up"),
     ("POST", "/api/auth/sign-out"),
+    # An app's sign-in returns here from outside; its one-time state is the proof.
+    ("GET", "/api/connectors/oauth/callback"),
 }
 
 

@@ -111,8 +111,9 @@ def nested(levels: int) -> str:
 @pytest.mark.parametrize(
     "body, status, detail",
     [
-        (nested(65), 422, "the payload is nested too deeply to be read safely"),
-        ('{"a": ' + json.dumps("x" * (1024 * 1024)) + "}", 413, "The payload is larger than 1 MiB."),
+        # Nesting and size are refused by the platform's request limits before the route reads anything.
+        (nested(65), 422, "The request is nested deeper than 64 levels."),
+        ('{"a": ' + json.dumps("x" * (1024 * 1024)) + "}", 413, "The request is too large: at most 1 MiB is accepted here."),
         ("{not json", 400, "The payload is not JSON."),
         (b"\xff\xfe", 400, "The payload is not JSON."),
     ],
@@ -120,7 +121,8 @@ def nested(levels: int) -> str:
 def test_a_webhook_refuses_what_it_cannot_read_and_keeps_nothing(admin, body, status, detail):
     hook = connect_webhook(admin)
     r = post_webhook(admin, hook, body)
-    assert (r.status_code, r.json()["detail"]) == (status, detail)
+    said = r.json()["detail"]
+    assert (r.status_code, said["message"] if isinstance(said, dict) else said) == (status, detail)
     assert post_webhook(admin, hook, nested(64)).status_code == 200
     assert source(admin, hook)["records"] == 1
 
@@ -231,7 +233,7 @@ def test_an_app_sign_in_state_is_used_once(admin):
     sign_in = urlsplit(r.json()["sign_in"])
     query = parse_qs(sign_in.query)
     assert sign_in.netloc == "10.20.0.6" and sign_in.path == "/authorize"
-    assert query["redirect_uri"] == ["http://testserver/api/connectors/oauth/callback"]
+    assert query["redirect_uri"] == ["http://localhost/api/connectors/oauth/callback"]
     state = query["state"][0]
     back = admin.get("/api/connectors/oauth/callback", params={"state": state, "code": "c0de"}, follow_redirects=False)
     assert (back.status_code, back.headers["location"]) == (303, "/#/connections?connected=crm")

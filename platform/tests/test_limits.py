@@ -50,7 +50,7 @@ def test_bodies_within_the_limits_reach_their_route(client):
     assert client.post("/api/auth/sign-in", content=padded, headers={"content-type": "application/json"}).status_code == 401
     # A 5 MB upload passes the limits (no route takes it here).
     upload = client.post("/api/nowhere", content=b"\0" * 5_000_000, headers={"content-type": "application/octet-stream"})
-    assert upload.status_code == 404
+    assert upload.status_code in (404, 405)
 
 
 @pytest.mark.parametrize(

@@ -94,13 +94,18 @@ def act(body: dict = Depends(json_body), conn: sqlite3.Connection = Depends(conn
         """INSERT INTO changes (id, status, domain, says, device_id, target_kind, steps, risk_class, risk_reasons,
                                 reversibility, requested_by, requested_said, planned_at)
            VALUES (?, 'awaiting_approval', 'network', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)""",
-        (change_id, json.dumps([asked.summary + "."]), asked.thing if asked.kind == "device" else None, asked.kind,
+        (change_id, json.dumps([asked.summary + "."]), asked.thing if asked.kind == "device" else None, _target_kind(asked.kind),
          json.dumps(steps), a.risk, json.dumps([a.says]), "R1" if a.undo else "R3", by, why, now),
     )
     if asked.thing:
         conn.execute("INSERT INTO change_things (change_id, thing_id) VALUES (?, ?)", (change_id, asked.thing))
     conn.execute("COMMIT")
     return {"made": "change", "change_id": change_id}
+
+
+def _target_kind(kind: str) -> str:
+    # A change reaches a router, a cloud or, for every other kind of thing, the tool that keeps it.
+    return kind if kind in ("device", "cloud") else "tool"
 
 
 @router.post("/work/things/{thing:path}")
