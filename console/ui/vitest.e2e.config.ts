@@ -19,5 +19,7 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // A poll waits for the platform's state, which a busy machine reaches later.
+    expect: { poll: { timeout: 10_000 } },
   },
 });

@@ -67,7 +67,10 @@ describe("the assistant", () => {
     const sent = page.waitForRequest((r) => r.url().includes("/api/assistant/chat/stream"));
     await failed.getByRole("button", { name: "Try again" }).click();
     expect(JSON.parse((await sent).postData() ?? "{}").messages.at(-1)).toEqual({ role: "person", text: "please cut off" });
-    await expect.poll(() => panel().getByRole("article", { name: "An answer that failed" }).count()).toBe(1);
+    // The repeat streams for a second or more before it is cut off again.
+    await expect
+      .poll(() => panel().getByRole("article", { name: "An answer that failed" }).count(), { timeout: 15_000 })
+      .toBe(1);
   });
 
   it("confirms a proposal once and says what became of it", async () => {
