@@ -79,7 +79,7 @@ def review(conn: sqlite3.Connection, case: sqlite3.Row) -> dict:
         (case_id,),
     ):
         minutes = _minutes(case["opened_at"], ended)
-        outages.append({"name": c["name"], "sla": c["sla_tier"], "minutes": minutes, "over": minutes > SLA_MINUTES[c["sla_tier"]]})
+        outages.append({"name": c["name"], "sla": c["sla_tier"], "minutes": minutes, "over": minutes is not None and minutes > SLA_MINUTES[c["sla_tier"]]})
     narrative = conn.execute("SELECT * FROM review_narratives WHERE case_id = ?", (case_id,)).fetchone()
     return {
         "narrative": {"summary": narrative["summary"], "went_well": json.loads(narrative["went_well"]),
@@ -108,7 +108,7 @@ def write_narrative(conn: sqlite3.Connection, case: sqlite3.Row, measured: dict)
 
 def _sections(case: sqlite3.Row, r: dict) -> list[tuple[str, list[str], list[list[str]] | None, list[str] | None]]:
     """The review as (heading, lines, table rows, table header), shared by both files."""
-    out = []
+    out: list[tuple[str, list[str], list[list[str]] | None, list[str] | None]] = []
     n = r["narrative"]
     out.append(("Summary", [n["summary"]] if n else ["No summary yet."], None, None))
     if n and n["went_well"]:

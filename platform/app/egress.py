@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import concurrent.futures
 import socket
+from collections.abc import Sequence
 
 import vostrelane_native as native
 from fastapi import HTTPException
@@ -18,7 +19,7 @@ def _lookup(host: str) -> list[str]:
     answers = socket.getaddrinfo(host, None, proto=socket.IPPROTO_TCP)
     seen: list[str] = []
     for *_, address in answers:
-        ip = address[0].split("%", 1)[0]
+        ip = str(address[0]).split("%", 1)[0]
         if ip not in seen:
             seen.append(ip)
     return seen
@@ -32,7 +33,7 @@ def resolve(host: str) -> list[str]:
         return []
 
 
-def refusal(url: str, *, attached: list[str] = (), listed: list[str] = (), ranges: list[str] = ()) -> str | None:
+def refusal(url: str, *, attached: Sequence[str] = (), listed: Sequence[str] = (), ranges: Sequence[str] = ()) -> str | None:
     """Why the platform may not reach `url`, or None when it may."""
     host = native.egress_host(url)
     if host is not None:

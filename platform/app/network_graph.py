@@ -26,7 +26,7 @@ class Network:
     def path(self, target: str, **scenario) -> list[tuple[str, str | None]] | None:
         return self.graph.path(target, **_known(self, scenario))
 
-    def impact(self, **scenario) -> dict[str, list[str]]:
+    def impact(self, **scenario) -> native._Impact:
         return self.graph.impact(**_known(self, scenario))
 
 

@@ -5,7 +5,9 @@ from __future__ import annotations
 import json
 import sqlite3
 import uuid
+from collections.abc import Sequence
 from dataclasses import dataclass, field
+from typing import Any
 
 import vostrelane_native as native
 
@@ -34,7 +36,7 @@ def _running(call: dict) -> dict:
     return {**call, "state": "running", "summary": "", "ms": 0}
 
 
-def _basis(grounded: bool, looked_at: list[str], not_known: list[str] = (), refused: list[str] = ()) -> dict:
+def _basis(grounded: bool, looked_at: list[str], not_known: Sequence[str] = (), refused: Sequence[str] = ()) -> dict:
     return {"grounded": grounded, "looked_at": [{"says": s} for s in looked_at], "not_known": list(not_known),
             "refused": list(refused), "as_of": clock.iso(clock.now())}
 
@@ -95,7 +97,7 @@ def _overview(conn: sqlite3.Connection) -> tuple[str, list[dict], dict]:
 
 def _report(conn: sqlite3.Connection, settings: Settings, person: str) -> tuple[str, list[dict], dict, list[dict]]:
     cases = conn.execute("SELECT title, status, opened_at FROM cases WHERE status != 'resolved' ORDER BY opened_at").fetchall()
-    blocks = [
+    blocks: list[dict[str, Any]] = [
         {"type": "title", "text": "Open cases"},
         {"type": "paragraph", "text": f"{len(cases)} cases were open when this report was made."},
         {"type": "table", "header": ["Case", "Status", "Opened"],
@@ -111,7 +113,7 @@ def _report(conn: sqlite3.Connection, settings: Settings, person: str) -> tuple[
 
 
 def answer(conn: sqlite3.Connection, settings: Settings, person: str, messages: list[dict]) -> Answer:
-    last = next((m for m in reversed(messages) if m.get("role") != "assistant"), {})
+    last: dict = next((m for m in reversed(messages) if m.get("role") != "assistant"), {})
     text = str(last.get("text") or "")
     words = text.casefold()
     attachments = [str(a) for a in last.get("attachments") or [] if isinstance(a, str)]

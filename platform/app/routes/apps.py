@@ -200,7 +200,7 @@ class ToolClass(BaseModel):
     inverse_args: dict = {}
     verify_tool: str | None = None
     verify_args: dict = {}
-    verify_expect: object = None
+    verify_expect: None = None
     read_map: dict | None = None
     why: str = ""
 
@@ -269,7 +269,7 @@ def map_draft(name: str, tool: str, body: MapDraft, conn: sqlite3.Connection = D
     row = _tool(conn, name, tool)
     if row["klass"] not in (None, "R0") or not (row["klass"] == "R0" or row["read_only"]):
         raise HTTPException(409, f"{tool} is not a reading tool: only what reads can be learned from.")
-    args, _ = payloads.clean(body.args)
+    args, _dropped = payloads.clean(body.args)
     thing = (row["object"] or row["tool"].rsplit("/", 1)[-1].split("_", 1)[-1]) or "item"
     draft = {
         "args": args, "list": thing, "key": "id",

@@ -4,6 +4,8 @@ from __future__ import annotations
 
 import json
 import sqlite3
+from collections.abc import Sequence
+from typing import Any, cast
 
 import vostrelane_native as native
 
@@ -177,7 +179,7 @@ CHANGES = [
               {"comment": "Maintenance\nSaturday 02:00"})], 120, scenario={}),
 ]
 
-OTHER_CHANGES = [
+OTHER_CHANGES: list[dict[str, Any]] = [
     dict(key="billing-db-resize", status="proposed", domain="cloud", target="cloud", minutes=25, target_name="billing-prod",
          says=["Give the billing database more memory and release its old public address"],
          steps=[
@@ -216,10 +218,12 @@ GAP_CHECKS = [
 ]
 
 
-def _posture_fix(conn: sqlite3.Connection, device: str) -> tuple[list[str], list[dict], list[str]]:
+def _posture_fix(
+    conn: sqlite3.Connection, device: str
+) -> tuple[list[str], list[tuple[str, str, str, dict[str, Any], dict[str, str]]], list[str]]:
     """The first posture finding that can be fixed by turning a service off, planned as a change."""
     menus = device_readings.menus(conn, device)
-    rule, _, item, says, _ = next(f for f in native.posture_check(menus) if f[4] == "service_disable")
+    rule, _, item, says, _ = next(f for f in native.posture_check(cast("dict[str, Sequence[dict[str, str]]]", menus)) if f[4] == "service_disable")
     row = next(r for r in menus["/ip/service"] if r[".id"] == item)
     step = (f"Disable the {row['name']} service", "/ip/service", item, {"disabled": row.get("disabled", "no")},
             {"disabled": "yes"})
