@@ -3,6 +3,7 @@ its tools and how a person decided each may be used, its writes mode; and the
 programs the platform runs."""
 from __future__ import annotations
 
+import builtins
 import hashlib
 import json
 import re
@@ -200,7 +201,8 @@ class ToolClass(BaseModel):
     inverse_args: dict = {}
     verify_tool: str | None = None
     verify_args: dict = {}
-    verify_expect: None = None
+    # `object` is a field of this model, so the type is named through builtins.
+    verify_expect: builtins.object = None
     read_map: dict | None = None
     why: str = ""
 
