@@ -3,12 +3,10 @@
 // opened with its worker, every turn kept across a reload, and Enter during composition.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { PASSWORD, expectAccessible, pageToken, useStage } from "./harness";
-
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
+import { PASSWORD, expectAccessible, pageToken, useStage, OWNER, setUpOwner } from "./harness";
 
 const stage = useStage({ VOSTRELANE_AUTH_PASSKEYS: "0" }, async ({ platform, browser }) => {
-  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
+  await setUpOwner(platform);
   await signIn(browser.page, "#/home");
 });
 

@@ -3,9 +3,7 @@
 // a revert and a close. Every test fails on a policy violation, a page error or an accessibility fault.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PASSWORD, expectAccessible, useStage } from "./harness";
-
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
+import { PASSWORD, expectAccessible, useStage, OWNER, setUpOwner } from "./harness";
 
 interface Change {
   change_id: string;
@@ -19,9 +17,7 @@ interface Change {
 let token = "";
 
 const stage = useStage({ VOSTRELANE_AUTH_PASSKEYS: "0" }, async ({ platform, browser }) => {
-  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
-  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: PASSWORD, surface: "web" } });
-  token = ((await signedIn.json()) as { token: string }).token;
+  token = await setUpOwner(platform);
   const { page } = browser;
   await page.goto(platform.url + "/#/changes");
   await page.getByLabel("Email").fill(OWNER.email);
@@ -43,7 +39,6 @@ async function find(words: string): Promise<Change> {
   if (!found) throw new Error(`no change says ${words}`);
   return found;
 }
-
 
 async function openChange(id: string) {
   const { page } = stage.browser;

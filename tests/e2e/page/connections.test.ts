@@ -3,15 +3,12 @@
 // app's tool decided, and the return from an app's sign-in.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { expectAccessible, PASSWORD, useStage } from "./harness";
+import { expectAccessible, PASSWORD, useStage, OWNER, setUpOwner } from "./harness";
 
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
 let token = "";
 
 const stage = useStage({ VOSTRELANE_AUTH_PASSKEYS: "0" }, async ({ platform }) => {
-  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
-  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: OWNER.password, surface: "web" } });
-  token = ((await signedIn.json()) as { token: string }).token;
+  token = await setUpOwner(platform);
 });
 
 async function open(fragment: string): Promise<Page> {

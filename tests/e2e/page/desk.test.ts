@@ -2,9 +2,7 @@
 // with the demo world. Every test fails on a policy violation, a page error or an accessibility fault.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PASSWORD, expectAccessible, useStage } from "./harness";
-
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
+import { PASSWORD, expectAccessible, useStage, OWNER, setUpOwner } from "./harness";
 
 interface Summary {
   id: string;
@@ -16,9 +14,7 @@ interface Summary {
 let token = "";
 
 const stage = useStage({ VOSTRELANE_AUTH_PASSKEYS: "0" }, async ({ platform, browser }) => {
-  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
-  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: PASSWORD, surface: "web" } });
-  token = ((await signedIn.json()) as { token: string }).token;
+  token = await setUpOwner(platform);
   const { page } = browser;
   await page.goto(platform.url + "/#/cases");
   await page.getByLabel("Email").fill(OWNER.email);
@@ -36,7 +32,6 @@ async function incident(words: string): Promise<Summary> {
   if (!found) throw new Error(`no incident ${words}`);
   return found;
 }
-
 
 const fragment = (page: Page) => new URL(page.url()).hash;
 

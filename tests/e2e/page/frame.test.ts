@@ -5,7 +5,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
-import { expectAccessible, openBrowser, PASSWORD, startPlatform, type Browser, type Platform } from "./harness";
+import { expectAccessible, openBrowser, PASSWORD, startPlatform, type Browser, type Platform, OWNER, setUpOwner } from "./harness";
 
 type Session = Browser;
 const PYTHON = join(resolve(__dirname, "../../.."), ".venv/bin/python");
@@ -34,13 +34,9 @@ const NOTIFICATION_STUB = `
     constructor(title, options) { window.__shown.push([title, options && options.body]); } };
 `;
 
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
-
 beforeAll(async () => {
   platform = await startPlatform({ VOSTRELANE_AUTH_PASSKEYS: "0" });
-  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
-  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: OWNER.password, surface: "web" } });
-  token = ((await signedIn.json()) as { token: string }).token;
+  token = await setUpOwner(platform);
 }, 60_000);
 
 afterAll(async () => {

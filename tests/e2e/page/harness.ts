@@ -28,6 +28,16 @@ const CHROMIUM_FLAGS = [
 
 export const PASSWORD = "correct horse battery staple";
 
+/** The first account of a fresh platform, as the screens' tests make it. */
+export const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
+
+/** Makes the owner's account and signs it in through the API; answers the session token. */
+export async function setUpOwner(platform: Platform): Promise<string> {
+  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
+  const signedIn = await platform.api("/auth/sign-in", { body: { username: OWNER.email, password: OWNER.password, surface: "web" } });
+  return ((await signedIn.json()) as { token: string }).token;
+}
+
 function freePort(): Promise<number> {
   return new Promise((done, fail) => {
     const server = createServer();

@@ -3,12 +3,10 @@
 // waits in the Commit Deck, "Work on this" and "Ask about this". Every screen passes axe.
 import { describe, expect, it } from "vitest";
 import type { Request } from "playwright-core";
-import { PASSWORD, expectAccessible, pageToken, useStage } from "./harness";
-
-const OWNER = { email: "owner@isp.example", person: "Thandi Mokoena", password: PASSWORD };
+import { PASSWORD, expectAccessible, pageToken, useStage, OWNER, setUpOwner } from "./harness";
 
 const stage = useStage({ VOSTRELANE_AUTH_PASSKEYS: "0" }, async ({ platform, browser }) => {
-  expect((await platform.api("/auth/setup", { body: OWNER })).status).toBe(201);
+  await setUpOwner(platform);
   const { page } = browser;
   await page.goto(platform.url + "/#/everything");
   await page.getByLabel("Email").fill(OWNER.email);
