@@ -15,10 +15,13 @@ all: native
 bootstrap:
 	@scripts/bootstrap
 
+# Several work trees on one machine share compiled objects when ccache is there.
+LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
 # The module, built once against 3.12's headers on the limited API, and
 # installed unchanged into both interpreters' environments.
 native: bootstrap
-	@cmake -S native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) \
 		-DPython_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_SANITIZE=OFF >/dev/null
 	@cmake --build build/native -j $(JOBS)
 	@for py in $(PY) $(PY313); do \
@@ -95,7 +98,7 @@ test-e2e: native ui
 # The desktop console around the page's build, and dist/ laid out beside it
 # with its runtime.
 console: native ui
-	@cmake -S console -B build/console -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S console -B build/console -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) \
 		-DPython3_EXECUTABLE=$(CURDIR)/$(PY) -DVOSTRELANE_PAGE_DIR=$(CURDIR)/console/ui/dist >/dev/null
 	@cmake --build build/console -j $(JOBS)
 	@scripts/console-dist

@@ -44,6 +44,14 @@ const FILTERS: [Filter, string, (c: CaseSummary) => boolean][] = [
 ];
 
 const deskHref = (id: string, tab?: string) => `#/incidents/${encodeURIComponent(id)}${tab ? `?tab=${tab}` : ""}`;
+const shownInAddress = () => {
+  const match = /^#\/incidents\/([^?/]+)/.exec(location.hash);
+  try {
+    return match ? decodeURIComponent(match[1]) : undefined;
+  } catch {
+    return undefined; // a hand-typed address that is not percent-encoded properly
+  }
+};
 const ago = (when: string, now: number) => shortDuration(Math.max(0, (now - Date.parse(when)) / 1000));
 
 function matches(c: CaseSummary, text: string): boolean {
@@ -67,9 +75,11 @@ function IncidentList({ cases, error, loading, retry, shown, now }: {
       const target = event.target as HTMLElement | null;
       if (target && (target.closest("input, textarea, select, [contenteditable='true']") || event.ctrlKey || event.metaKey || event.altKey)) return;
       if (event.key !== "j" && event.key !== "k") return;
-      const at = listed.findIndex((c) => c.id === shown);
+      // The address moves before the page redraws, so a quick second press steps from the address.
+      const current = shownInAddress() ?? shown;
+      const at = listed.findIndex((c) => c.id === current);
       const next = event.key === "j" ? Math.min(listed.length - 1, at + 1) : Math.max(0, at - 1);
-      if (listed[next] && listed[next].id !== shown) location.hash = deskHref(listed[next].id);
+      if (listed[next] && listed[next].id !== current) location.hash = deskHref(listed[next].id);
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
