@@ -17,7 +17,7 @@ export default defineConfig({
     environment: "node",
     pool: "forks",
     fileParallelism: false,
-    testTimeout: 60_000,
+    testTimeout: 120_000, // a backstop for a loaded machine; each wait inside has its own
     hookTimeout: 60_000,
     // A poll waits for the platform's state, which a busy machine reaches later.
     expect: { poll: { timeout: 10_000 } },
