@@ -196,3 +196,12 @@ def test_word_documents_escape_their_text(client):
         root = ElementTree.fromstring(z.read("word/document.xml"))
     texts = [t.text for t in root.iter("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}t")]
     assert texts == ["Tom & Jerry <b>", "Heading", "Tom & Jerry <b>"]
+
+
+def test_a_verdict_on_an_answer_needs_one_of_ones_own_answers(client, other):
+    turns = [{"id": "p1", "role": "person", "text": "Why is Kestrel down?"}, {"id": "a1", "role": "assistant", "text": "A cut."}]
+    client.post("/api/conversations", json={"id": None, "messages": turns})
+    said = {"target": "answer", "verdict": "wrong", "note": "It was the dish"}
+    assert client.post("/api/autonomy/feedback", json={**said, "id": "a1"}).json() == {"learned": True, "calls_judged": False}
+    assert client.post("/api/autonomy/feedback", json={**said, "id": "p1"}).status_code == 404  # a question, not an answer
+    assert client.post("/api/autonomy/feedback", json={**said, "id": "a1"}, headers=other).status_code == 404

@@ -13,11 +13,17 @@ from app.db import connection
 
 router = APIRouter()
 
-TARGETS = {"case": "SELECT 1 FROM cases WHERE id = ?", "change": "SELECT 1 FROM changes WHERE id = ?"}
+# An answer is a turn of one of the person's own kept conversations.
+TARGETS = {
+    "case": "SELECT 1 FROM cases WHERE id = :id",
+    "change": "SELECT 1 FROM changes WHERE id = :id",
+    "answer": "SELECT 1 FROM conversations c, json_each(c.messages) t WHERE c.owner = :person "
+              "AND json_extract(t.value, '$.role') = 'assistant' AND json_extract(t.value, '$.id') = :id",
+}
 
 
 class Verdict(BaseModel):
-    target: Literal["case", "change"]
+    target: Literal["case", "change", "answer"]
     id: str = Field(max_length=200)
     verdict: Literal["right", "partly", "wrong"]
     note: str = Field("", max_length=4000)
@@ -25,7 +31,7 @@ class Verdict(BaseModel):
 
 @router.post("/autonomy/feedback")
 def feedback(body: Verdict, conn: sqlite3.Connection = Depends(connection), seen: Viewer = Depends(viewer)) -> dict:
-    if conn.execute(TARGETS[body.target], (body.id,)).fetchone() is None:
+    if conn.execute(TARGETS[body.target], {"id": body.id, "person": seen.name or ""}).fetchone() is None:
         raise HTTPException(404, f"No such {body.target}.")
     note = body.note.strip()
     conn.execute(

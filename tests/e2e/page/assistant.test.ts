@@ -1,6 +1,7 @@
 // The assistant in Chromium against the scripted platform: steps before the answer, a cut-off
 // answer and "Try again", confirming a proposal, the file limit, model text kept inert, a PDF
-// opened with its worker, every turn kept across a reload, and Enter during composition.
+// opened with its worker, every turn kept across a reload, Enter during composition, the verdict
+// on the last answer and dictation.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { PASSWORD, expectAccessible, pageToken, useStage, OWNER, setUpOwner } from "./harness";
@@ -179,5 +180,72 @@ describe("the assistant", () => {
     await panel().getByRole("article", { name: "You asked" }).getByText("こんにちは").waitFor();
     await answers().first().waitFor();
     void page;
+  });
+
+  it("takes a verdict on the last answer only, with what was wrong", async () => {
+    const { page } = stage.browser;
+    await openPanel();
+    await ask("What needs me right now?");
+    await answers().first().getByText(/^There are \d+ open cases/).waitFor();
+    await ask("What changes wait for an approval?");
+    await expect.poll(() => answers().count()).toBe(2);
+    const verdict = panel().getByRole("group", { name: "Was this answer right?" });
+    await verdict.waitFor();
+    expect(await verdict.count()).toBe(1);
+    await verdict.getByRole("button", { name: "Not right" }).click();
+    await verdict.getByLabel("What was wrong?").fill("It");
+    expect(await verdict.getByRole("button", { name: "Tell it" }).isDisabled()).toBe(true);
+    await verdict.getByLabel("What was wrong?").fill("It missed the Kestrel change");
+    await expectAccessible(page);
+    await verdict.getByRole("button", { name: "Tell it" }).click();
+    await panel().getByText("Thank you: it will use what you said next time.").waitFor();
+  });
+
+  it("adds the words heard to what was typed, on the device once its speech is there", async () => {
+    const { page } = stage.browser;
+    await page.addInitScript(() => {
+      type Handler = ((event: unknown) => void) | null;
+      class FakeSpeech {
+        static available = async () => "downloadable";
+        static install = async () => true;
+        lang = "";
+        continuous = false;
+        interimResults = false;
+        processLocally = false;
+        onresult: Handler = null;
+        onerror: Handler = null;
+        onend: (() => void) | null = null;
+        start() {
+          (window as unknown as { heard: FakeSpeech }).heard = this;
+        }
+        stop() {
+          this.onend?.();
+        }
+        abort() {
+          this.onend?.();
+        }
+      }
+      (window as unknown as { SpeechRecognition: unknown }).SpeechRecognition = FakeSpeech;
+    });
+    await page.reload();
+    await openPanel();
+    const box = panel().getByRole("textbox", { name: "Message" });
+    await box.fill("Why is");
+    await panel().getByRole("button", { name: "Speak" }).click();
+    await panel().getByRole("button", { name: "Stop listening" }).waitFor();
+    const heard = (words: string, isFinal: boolean) =>
+      page.evaluate(([words, isFinal]) => {
+        const speech = (window as unknown as { heard: { lang: string; processLocally: boolean; continuous: boolean; onresult: (e: unknown) => void } }).heard;
+        const result = Object.assign([{ transcript: words }], { isFinal });
+        speech.onresult({ resultIndex: 0, results: [result] });
+        return { lang: speech.lang === (navigator.language || "en-ZA"), local: speech.processLocally, continuous: speech.continuous };
+      }, [words, isFinal] as const);
+    expect(await heard("Kestrel", false)).toEqual({ lang: true, local: true, continuous: true });
+    await expect.poll(() => box.inputValue()).toBe("Why is Kestrel");
+    await heard("Kestrel down", true);
+    await expect.poll(() => box.inputValue()).toBe("Why is Kestrel down");
+    await panel().getByRole("button", { name: "Stop listening" }).click();
+    await panel().getByRole("button", { name: "Speak" }).waitFor();
+    expect(await panel().getByRole("article", { name: "You asked" }).count()).toBe(0); // heard, not sent
   });
 });

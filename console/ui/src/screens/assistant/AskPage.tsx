@@ -1,19 +1,19 @@
 // The `ask` route: the same conversation as the panel, centred on the page.
+import { catalogueApi } from "../../shared/api/catalogueClient";
+import { usePolling } from "../../shared/api/usePolling";
 import { Conversation } from "./Conversation";
 import { StarterButtons, useAskInbox } from "./AssistantPanel";
+import { askStarters } from "./starters";
 import "./assistant.css";
 
 const CONTEXT = { screen: "ask" };
-const STARTERS = [
-  "What needs me right now?",
-  "What happened this week, across everything?",
-  "Which customers are affected right now?",
-  "What changes wait for an approval?",
-  "What can you do for me, and what can you not?",
-];
+type Kind = { kind: string; count: number; pack?: string | null };
 
 export function AskPage() {
   useAskInbox(CONTEXT);
+  // The domains connected are the packs whose kinds hold something.
+  const catalog = usePolling((s) => catalogueApi.catalog<Kind[]>(s), [], 0);
+  const packs = (catalog.data ?? []).filter((k) => k.count > 0).map((k) => k.pack);
   return (
     <div className="assistant-page">
       <Conversation
@@ -25,7 +25,7 @@ export function AskPage() {
               Ask about anything you have connected, or ask for something to be done. Every answer says what it rests on; every
               change waits for an approval and can be undone.
             </p>
-            <StarterButtons questions={STARTERS} context={CONTEXT} />
+            <StarterButtons questions={askStarters(packs)} context={CONTEXT} />
           </div>
         }
       />

@@ -1,9 +1,10 @@
 // One answer: the tool calls, the reply, what it rests on, documents, screens opened,
-// proposals and questions; copy, "Save as Word" and "Ask again" beside it.
+// proposals and questions; copy, "Save as Word", the verdict on the last one and "Ask again".
 import { memo, useState } from "react";
 import { api } from "../../shared/api/client";
 import { clockTime } from "../../shared/text/format";
 import { duration, wordTitle } from "./conversation";
+import { AnswerVerdict } from "./AnswerVerdict";
 import { Markdown } from "./Markdown";
 import type { AssistantTurn, Proposal, ToolCall } from "./types";
 
@@ -103,8 +104,8 @@ export type TurnHandlers = {
 };
 
 export const AssistantTurnView = memo(function AssistantTurnView({
-  turn, index, last, by, handlers,
-}: { turn: AssistantTurn; index: number; last: boolean; by: string; handlers: TurnHandlers }) {
+  turn, index, last, judgeable, by, handlers,
+}: { turn: AssistantTurn; index: number; last: boolean; judgeable: boolean; by: string; handlers: TurnHandlers }) {
   const [wordFailed, setWordFailed] = useState(false);
   if (turn.failed) {
     return (
@@ -160,6 +161,7 @@ export const AssistantTurnView = memo(function AssistantTurnView({
         >
           Save as Word
         </button>
+        {judgeable && <AnswerVerdict key={turn.id} answer={turn.id} />}
         <button type="button" onClick={() => handlers.retry(index)}>
           Ask again
         </button>

@@ -1,9 +1,10 @@
 // The composer: a growing text box (Enter sends, Shift+Enter a new line, never while an input
-// method is composing), files attached by button, paste or drop, each uploaded at once.
+// method is composing), files attached by button, paste or drop, each uploaded at once, and speech.
 import { useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent } from "react";
 import { api } from "../../shared/api/client";
 import { remove } from "../../shared/api/request";
 import { ACCEPT, refusal } from "./attachments";
+import { DictationButton } from "./DictationButton";
 import type { FileRecord } from "./types";
 
 type Attached = { key: string; name: string; state: "uploading" | "ready" | "failed"; record?: FileRecord; error?: string };
@@ -121,6 +122,7 @@ export function Composer({
         <button type="button" disabled={disabled} onClick={() => picker.current?.click()}>
           Attach files
         </button>
+        <DictationButton disabled={disabled} draft={draft} setDraft={setDraft} />
         {busy ? (
           <button type="button" onClick={onStop}>
             Stop waiting

@@ -84,6 +84,8 @@ export function Conversation({ context, empty }: { context: AskContext; empty: R
   const [following, setFollowing] = useState(true);
   const { turns, busy } = conversation;
   const lastAssistant = [...turns].reverse().find((t) => t.role === "assistant");
+  // A verdict names a kept answer, so it waits while the conversation is being saved.
+  const kept = conversation.save !== "saving" && conversation.save !== "failed";
 
   useEffect(() => {
     const box = scroller.current;
@@ -131,7 +133,7 @@ export function Conversation({ context, empty }: { context: AskContext; empty: R
               {turn.role === "person" ? (
                 <PersonTurnView turn={turn} index={i} busy={busy} onEdit={handlers.edit} onOpenFile={handlers.openFile} />
               ) : (
-                <AssistantTurnView turn={turn} index={i} last={i === turns.length - 1} by={by} handlers={handlers} />
+                <AssistantTurnView turn={turn} index={i} last={i === turns.length - 1} judgeable={i === turns.length - 1 && kept} by={by} handlers={handlers} />
               )}
             </div>
           );

@@ -24,6 +24,8 @@ const components: Components = {
       </a>
     );
   },
+  // A long line scrolls sideways, so the block takes the focus for keyboard scrolling.
+  pre: ({ children }) => <pre tabIndex={0}>{children}</pre>,
   img: ({ alt }) => <span className="assistant-image-text">{alt ? `[picture: ${alt}]` : "[picture]"}</span>,
 };
 

@@ -9,3 +9,23 @@ export function starters(context: { screen?: string; case_id?: string; entity_id
   if (screen === "knowledge") return ["What do we know here, and how sure are we?", "Which records disagree?"];
   return ["What needs me right now?", "What happened this week, across everything?", "What can you do for me, and what can you not?"];
 }
+
+const DOMAIN_STARTERS: Record<string, string> = {
+  network: "Which customers are affected right now?",
+  security: "Which findings need a person today?",
+  cloud: "Has any cloud setup drifted from what it should be?",
+};
+
+const GENERAL_STARTERS = [
+  "What needs me right now?",
+  "What happened this week, across everything?",
+  "What changes wait for an approval?",
+  "What can you do for me, and what can you not?",
+];
+
+/** The page form's starters: one for each connected domain it knows, then general ones, five at most. */
+export function askStarters(packs: readonly (string | null | undefined)[]): string[] {
+  const seen = new Set(packs.filter((p): p is string => Boolean(p)));
+  const domain = Object.keys(DOMAIN_STARTERS).filter((p) => seen.has(p)).map((p) => DOMAIN_STARTERS[p]);
+  return [...domain, ...GENERAL_STARTERS].slice(0, 5);
+}
