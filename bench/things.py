@@ -52,7 +52,7 @@ def main() -> None:
     account = conn.execute("INSERT INTO accounts (username, person, password_hash, has_password) "
                            "VALUES ('b@x.example', 'Bench', '', 0)").lastrowid
     token = sessions.start(conn, account, None, "web")
-    with TestClient(create_app(s)) as client:
+    with TestClient(create_app(s), base_url="http://localhost") as client:
         client.headers["Authorization"] = f"Bearer {token}"
         peer = p95(lambda: conn.execute("SELECT * FROM customers c JOIN customer_billing b "
                                         "ON b.customer_id = c.id").fetchall())
