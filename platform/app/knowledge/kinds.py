@@ -173,7 +173,7 @@ def contested(record: object, said: list[sqlite3.Row] | None) -> list[str]:
     return sorted({c["value"] for c in said or () if c["value"] != shown(record)})
 
 
-@dataclass
+@dataclass(slots=True)
 class Row:
     id: str
     name: str

@@ -3,7 +3,7 @@ from __future__ import annotations
 
 import math
 import sqlite3
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 import vostrelane_native as native
 
@@ -17,6 +17,13 @@ class Filter:
     attr: str
     op: str
     value: str
+    # The value as compared, worked out once rather than for every row.
+    wanted: str = field(init=False, compare=False)
+    number: float | None = field(init=False, compare=False)
+
+    def __post_init__(self) -> None:
+        object.__setattr__(self, "wanted", self.value.strip().casefold())
+        object.__setattr__(self, "number", _number(self.value))
 
 
 def parse_filter(text: str) -> Filter:
@@ -52,10 +59,10 @@ def matches(row: Row, f: Filter) -> bool:
         return not present
     if not present:
         return f.op == "!="
-    text, wanted = str(value).casefold(), f.value.strip().casefold()
+    text, wanted = str(value).casefold(), f.wanted
     if f.op == "contains":
         return wanted in text
-    a, b = _number(value), _number(f.value)
+    a, b = _number(value), f.number
     if f.op in ("=", "!="):
         equal = a == b if a is not None and b is not None else text == wanted
         return equal if f.op == "=" else not equal
@@ -84,11 +91,12 @@ def ordered(rows: list[Row], attr: str | None, descending: bool) -> list[Row]:
     if not attr or attr == "name":
         return rows[::-1] if descending else rows
 
-    def key(r: Row):
-        v = _value(r, attr)
+    def key(v: object):
         n = _number(v) if not isinstance(v, str) else None
         return (0, n) if n is not None else (1, str(v).casefold())
 
-    present = [r for r in rows if _value(r, attr) not in (None, "")]
-    missing = [r for r in rows if _value(r, attr) in (None, "")]
-    return sorted(present, key=key, reverse=descending) + missing
+    # Each row's value is read once; the sort is stable, so equal values keep the name order.
+    keyed = [(_value(r, attr), r) for r in rows]
+    present = [(key(v), r) for v, r in keyed if v not in (None, "")]
+    present.sort(key=lambda pair: pair[0], reverse=descending)
+    return [r for _, r in present] + [r for v, r in keyed if v in (None, "")]
