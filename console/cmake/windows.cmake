@@ -79,6 +79,7 @@ if(VOSTRELANE_CONSOLE_TESTS)
     add_executable(console_unit_tests
         tests/app_origin_test.cpp
         tests/async_mutex_test.cpp
+        tests/bridge_endpoint_test.cpp
         tests/command_bridge_test.cpp
         tests/exit_status_test.cpp
         tests/health_test.cpp

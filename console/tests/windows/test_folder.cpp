@@ -8,15 +8,23 @@ namespace fs = std::filesystem;
 
 namespace vostrelane::testing {
 
-ScratchFolder::ScratchFolder(const std::string& name)
-    : path_(fs::temp_directory_path() / (name + "-" + std::to_string(::GetCurrentProcessId()))) {
-    fs::remove_all(path_);
+// One folder per test: Wine reuses process ids, and a process that has just
+// ended may hold its working folder a moment longer.
+ScratchFolder::ScratchFolder(const std::string& name) {
+    static int made = 0;
+    path_ = fs::temp_directory_path() /
+            (name + "-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(::GetTickCount64()) + "-" +
+             std::to_string(++made));
     fs::create_directories(path_);
 }
 
 ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::error_code failed;
+        fs::remove_all(path_, failed);
+        if (!failed) return;
+        ::Sleep(50);
+    }
 }
 
 fs::path fake_platform() { return executable_folder() / "fake_platform.exe"; }

@@ -111,7 +111,10 @@ bool await_copy(HANDLE pipe, HANDLE stop) {
     operation.hEvent = event.get();
     if (::ConnectNamedPipe(pipe, &operation)) return true;
     switch (::GetLastError()) {
+        // A copy that came before this call: connected, or already gone
+        // with its message still there to read.
         case ERROR_PIPE_CONNECTED:
+        case ERROR_NO_DATA:
             return true;
         case ERROR_IO_PENDING: {
             if (!finished(pipe, operation, stop, INFINITE)) return false;
