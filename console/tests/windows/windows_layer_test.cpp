@@ -221,6 +221,26 @@ TEST(SingleInstanceMutex, LaterCopyHandsOverThenTheNextIsFirst) {
     EXPECT_NE(SingleInstance::claim_or_hand_over({}, identifier, never_built), nullptr);
 }
 
+// A restart starts a new copy with the same arguments and ends this one; the
+// new copy waits for the old one before it claims the single instance.
+TEST(Restart, ANewCopyWithTheSameArgumentsAfterThisOneHasEnded) {
+    testing::ScratchFolder folder("vostrelane-restart");
+    const auto log = folder.path() / "restarts.txt";
+    auto first = ChildProcess::launch({executable_folder() / "restart_probe.exe", {windows::utf8(log.wstring())}, folder.path(), {}});
+    EXPECT_EQ(exit_status_text(first.wait()), "exit code: 0");
+    std::string line, second;
+    for (int attempt = 0; attempt < 200 && second.empty(); ++attempt) {
+        std::ifstream in(log);
+        std::getline(in, line);
+        std::getline(in, second);
+        if (second.empty()) ::Sleep(25);
+    }
+    EXPECT_EQ(line, "first " + std::to_string(first.id()));
+    EXPECT_TRUE(second.starts_with("second ")) << second;
+    EXPECT_TRUE(second.ends_with(" " + std::to_string(first.id()) + " after cleared")) << second;
+    first.terminate();  // the second copy, in the same job, if it still runs
+}
+
 TEST(UserFolders, LocalAppDataJoinedWithTheIdentifier) {
     PWSTR known = nullptr;
     ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &known), S_OK);
