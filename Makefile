@@ -8,7 +8,8 @@ ASAN_ENV = LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-na
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all bootstrap native native-asan wheel run test test-native test-native-types test-wheel test-native-313 test-native-asan \
-	test-native-cpp test-native-fuzz test-platform ui test-ui test-ui-build test-e2e bench clean console test-console
+	test-native-cpp test-native-fuzz test-platform ui test-ui test-ui-build test-e2e bench clean console test-console \
+	test-console-portable console-windows test-console-windows
 
 all: native
 
@@ -49,7 +50,7 @@ run: console
 	@scripts/run
 
 test: test-native test-native-types test-wheel test-native-313 test-native-cpp test-native-asan test-native-fuzz test-platform test-ui test-ui-build test-e2e \
-	test-console
+	test-console-portable test-console test-console-windows
 
 test-native: native
 	$(PY) -m pytest -q native/tests
@@ -106,6 +107,30 @@ console: native ui
 test-console: console
 	ctest --test-dir build/console --output-on-failure -j $(JOBS)
 	scripts/console-e2e
+
+# The console for 64-bit Windows, cross-built with mingw-w64: src/lib, the
+# Windows layer and their test programs (the asset table's generator is
+# built for this machine first). Kept in build/, so a second build is quick.
+WINDOWS_TOOLS := build/console-windows-tools
+console-windows: bootstrap
+	@mkdir -p $(WINDOWS_TOOLS)
+	@cmake -S console/assets -B $(WINDOWS_TOOLS) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null
+	@cmake --build $(WINDOWS_TOOLS)
+	@cmake -S console -B build/console-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/console/cmake/mingw-w64.cmake \
+		-DVOSTRELANE_BROTLI_SOURCE=$(CURDIR)/build/brotli-$$(sed -n 's/^BROTLI_VERSION=//p' scripts/bootstrap) \
+		-DVOSTRELANE_ASSET_GENERATOR=$(CURDIR)/$(WINDOWS_TOOLS)/generate_asset_table >/dev/null
+	@cmake --build build/console-windows -j $(JOBS)
+
+# The Windows suites under Wine, in a prefix of their own in build/.
+test-console-windows: console-windows
+	scripts/console-windows-tests
+
+# console/src/lib is one portable core: every OS call sits in src/platform/.
+test-console-portable:
+	@if grep -rnE '<unistd\.h>|<sys/|<spawn\.h>|<poll\.h>|<netinet/|<arpa/|<windows\.h>|/proc' console/src/lib; then \
+		echo "console/src/lib must not call the OS: move the lines above into console/src/platform/" >&2; exit 1; \
+	else echo "console/src/lib includes no OS header"; fi
 
 # Each benchmark prints its ratios against a named peer, measured in one run.
 bench: native

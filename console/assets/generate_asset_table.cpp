@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     std::ofstream(out / "page_assets.S")
         << "    .section .rodata\n    .global vostrelane_page_asset_blob\n    .balign 16\n"
         << "vostrelane_page_asset_blob:\n    .incbin " << cpp_string((out / "page_assets.bin").string()) << "\n"
-        << "    .byte 0\n    .section .note.GNU-stack,\"\",@progbits\n";
+        << "    .byte 0\n#ifdef __ELF__\n    .section .note.GNU-stack,\"\",@progbits\n#endif\n";
 
     std::ostringstream table;
     table << "// Generated from the page's build by generate_asset_table: do not edit.\n"

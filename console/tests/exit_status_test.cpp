@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
 #include "exit_status.hpp"
+#ifndef _WIN32
+#include "wait_status.hpp"
+#endif
 
 namespace vostrelane {
 namespace {
@@ -16,16 +18,18 @@ TEST(ExitStatusText, WordsCodesAndSignals) {
         {ExitStatus::exited(0x7fffffffu), "exit code: 2147483647"},
         {ExitStatus::exited(0x80000000u), "exit code: 0x80000000"},
         {ExitStatus::exited(0xC0000005u), "exit code: 0xc0000005"},
-        {ExitStatus::killed_by(SIGKILL), "signal 9"},
-        {ExitStatus::killed_by(SIGSEGV), "signal 11"},
+        {ExitStatus::killed_by(9), "signal 9"},
+        {ExitStatus::killed_by(11), "signal 11"},
     };
     for (const auto& [status, text] : cases) EXPECT_EQ(exit_status_text(status), text);
 }
 
+#ifndef _WIN32
 TEST(ExitStatusText, ReadsWaitStatusWords) {
-    EXPECT_EQ(exit_status_text(ExitStatus::from_wait_status(1 << 8)), "exit code: 1");
-    EXPECT_EQ(exit_status_text(ExitStatus::from_wait_status(SIGTERM)), "signal 15");
+    EXPECT_EQ(exit_status_text(exit_status_from_wait(1 << 8)), "exit code: 1");
+    EXPECT_EQ(exit_status_text(exit_status_from_wait(SIGTERM)), "signal 15");
 }
+#endif
 
 }  // namespace
 }  // namespace vostrelane

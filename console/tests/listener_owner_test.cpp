@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "listener_owner.hpp"
+#include "proc_net_tcp.hpp"
 #include "test_servers.hpp"
 
 extern char** environ;
@@ -64,16 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListenerOwnershipOnThisMachine, OwnListenerIsOurs) {
     testing::CannedServer server(testing::kHealthyAnswer);
-    EXPECT_TRUE(loopback_listener_is_ours(server.port()));
-    EXPECT_TRUE(loopback_listener_is_ours(server.port(), ::getpid()));
-    EXPECT_FALSE(loopback_listener_is_ours(testing::free_port()));
+    EXPECT_TRUE(loopback_listener_held_by(server.port(), std::nullopt));
+    EXPECT_TRUE(loopback_listener_held_by(server.port(), ::getpid()));
+    EXPECT_FALSE(loopback_listener_held_by(testing::free_port(), std::nullopt));
 
-    // Another process of this same user does not hold it (the listener is close-on-exec).
+    // Another process of this same user does not hold it (it starts without our descriptors).
     pid_t other = -1;
     char sleep_name[] = "sleep", seconds[] = "60";
     char* arguments[] = {sleep_name, seconds, nullptr};
-    ASSERT_EQ(::posix_spawnp(&other, "sleep", nullptr, nullptr, arguments, environ), 0);
-    EXPECT_FALSE(loopback_listener_is_ours(server.port(), other));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    ASSERT_EQ(::posix_spawnp(&other, "sleep", &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_FALSE(loopback_listener_held_by(server.port(), other));
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
 }

@@ -51,7 +51,7 @@ protected:
         fs::create_directories(console_);
         setup_.executable_folder = [this] { return console_; };
         setup_.data_folder = [this] { return data_; };
-        setup_.listener_is_ours = [](std::uint16_t port, std::optional<pid_t> holder) {
+        setup_.listener_is_ours = [](std::uint16_t port, const ChildProcess* holder) {
             return loopback_listener_is_ours(port, holder);
         };
         setup_.log_folder = "/logs/of/the/platform";
@@ -200,7 +200,7 @@ class PreferredPortTaken : public LocalRuntimeTest, public ::testing::WithParamI
 TEST_P(PreferredPortTaken, PlatformStartsOnAnAssignedPort) {
     install_runtime({{"mode", "ok"}});
     // Stands in for the owner of the preferred port; the started platform is judged as it is.
-    setup_.listener_is_ours = [ours = GetParam().listener_is_ours](std::uint16_t port, std::optional<pid_t> holder) {
+    setup_.listener_is_ours = [ours = GetParam().listener_is_ours](std::uint16_t port, const ChildProcess* holder) {
         return holder ? loopback_listener_is_ours(port, holder) : ours;
     };
     CannedServer other(GetParam().answer, testing::PeerStyle::answer_and_close, setup_.preferred_port);
@@ -261,7 +261,7 @@ class ChosenPortTaken : public LocalRuntimeTest, public ::testing::WithParamInte
 // platform ends: its healthy answer must not be handed to the page.
 TEST_P(ChosenPortTaken, AnotherListenerIsNotTakenForThePlatform) {
     install_runtime({{"mode", "exit"}, {"exit_code", 3}, {"start_delay", 1.0}});
-    if (!GetParam().same_user) setup_.listener_is_ours = [](std::uint16_t, std::optional<pid_t>) { return false; };
+    if (!GetParam().same_user) setup_.listener_is_ours = [](std::uint16_t, const ChildProcess*) { return false; };
     auto starting = start();
     for (int i = 0; i < 500 && launches().empty(); ++i) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(launches().size(), 1u);

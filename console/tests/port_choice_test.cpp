@@ -1,50 +1,53 @@
-// Port choice: a free preferred port, a taken one, and one left in TIME_WAIT.
+// Port choice: a free preferred port, a taken one, and (POSIX) one left in TIME_WAIT.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 
-#include "loopback_socket.hpp"
 #include "port_choice.hpp"
 #include "test_servers.hpp"
 
 namespace vostrelane {
 namespace {
 
-bool plain_bind_works(std::uint16_t port) {
-    Fd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    auto address = loopback_address(port);
-    return ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-}
-
-// The server side closes first, so its end of the connection stays in TIME_WAIT
-// on `port` after the listener is gone.
-void leave_time_wait_on(std::uint16_t port) {
-    Fd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const int on = 1;
-    ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    auto address = loopback_address(port);
-    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener.get(), 1), 0);
-    Fd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    Fd accepted(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    accepted.reset();
-    char byte;
-    ASSERT_EQ(::recv(client.get(), &byte, 1, 0), 0);  // sees the server's FIN
-}
+using asio::ip::tcp;
 
 TEST(PortChoice, FreePreferredPortIsUsed) {
     const auto port = testing::free_port();
     EXPECT_EQ(choose_port(port), port);
 }
 
+// The listener there binds with SO_REUSEADDR, as servers do; on Windows a
+// probe with that option too would bind over it and call the port free.
 TEST(PortChoice, TakenPreferredPortGivesAnAssignedOne) {
     testing::CannedServer holder(testing::kHealthyAnswer);
     const auto chosen = choose_port(holder.port());
     EXPECT_NE(chosen, holder.port());
     EXPECT_NE(chosen, 0);
+}
+
+#ifndef _WIN32
+bool plain_bind_works(std::uint16_t port) {
+    asio::io_context context;
+    tcp::acceptor socket(context, tcp::v4());
+    asio::error_code failed;
+    socket.bind({asio::ip::address_v4::loopback(), port}, failed);
+    return !failed;
+}
+
+// The server side closes first, so its end of the connection stays in TIME_WAIT
+// on `port` after the listener is gone.
+void leave_time_wait_on(std::uint16_t port) {
+    asio::io_context context;
+    tcp::acceptor listener(context, {asio::ip::address_v4::loopback(), port}, true);
+    tcp::socket client(context);
+    client.connect(listener.local_endpoint());
+    tcp::socket accepted = listener.accept();
+    accepted.close();
+    char byte;
+    asio::error_code end;
+    client.read_some(asio::buffer(&byte, 1), end);
+    ASSERT_EQ(end, asio::error::eof);  // sees the server's FIN
 }
 
 TEST(PortChoice, PortInTimeWaitStillCountsAsFree) {
@@ -53,6 +56,7 @@ TEST(PortChoice, PortInTimeWaitStillCountsAsFree) {
     ASSERT_FALSE(plain_bind_works(port)) << "no TIME_WAIT was left on the port";
     EXPECT_EQ(choose_port(port), port);
 }
+#endif
 
 }  // namespace
 }  // namespace vostrelane

@@ -102,12 +102,12 @@ protected:
 };
 
 TEST_F(SingleInstanceTest, LaterCopyHandsOverToTheFirst) {
-    auto first = SingleInstance::claim_or_hand_over(folder_, never_built());
+    auto first = SingleInstance::claim_or_hand_over(folder_, "net.vostrelane.test", never_built());
     ASSERT_NE(first, nullptr);
     listen(*first);
 
     const auto message = hand_over_message({"vostrelane_console"}, "/home/someone");
-    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder_, saying(message)), nullptr);
+    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder_, "net.vostrelane.test", saying(message)), nullptr);
     EXPECT_EQ(messages_once_arrived(), std::vector<std::string>{message});
 }
 
@@ -134,12 +134,12 @@ class StalledCopies : public SingleInstanceTest, public ::testing::WithParamInte
 // the copy after it is still heard.
 TEST_P(StalledCopies, CannotHoldBackTheNextCopy) {
     const auto folder = root_ / "shallow";  // the stalled copy names the socket by its path
-    auto first = SingleInstance::claim_or_hand_over(folder, never_built());
+    auto first = SingleInstance::claim_or_hand_over(folder, "net.vostrelane.test", never_built());
     ASSERT_NE(first, nullptr);
     listen(*first);
     StalledCopy stalled(folder, GetParam().sent, GetParam().pause);
     ASSERT_TRUE(stalled.connected());
-    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder, saying("next")), nullptr);
+    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder, "net.vostrelane.test", saying("next")), nullptr);
     const auto heard = messages_once_arrived(2);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard.back(), "next");
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, StalledCopies,
 TEST_F(SingleInstanceTest, CopiesOfOtherUsersAreNotHeard) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     const auto folder = root_ / "shallow";
-    auto first = SingleInstance::claim_or_hand_over(folder, never_built());
+    auto first = SingleInstance::claim_or_hand_over(folder, "net.vostrelane.test", never_built());
     ASSERT_NE(first, nullptr);
     listen(*first);
     // Open the way so that only the peer check can stop the other user.
@@ -175,15 +175,15 @@ TEST_F(SingleInstanceTest, CopiesOfOtherUsersAreNotHeard) {
     ::waitpid(other, &status, 0);
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket at all";
 
-    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder, saying("friend")), nullptr);
+    EXPECT_EQ(SingleInstance::claim_or_hand_over(folder, "net.vostrelane.test", saying("friend")), nullptr);
     EXPECT_EQ(messages_once_arrived(), std::vector<std::string>{"friend"});
 }
 
 TEST_F(SingleInstanceTest, NextCopyIsFirstOnceTheFirstHasEnded) {
-    auto first = SingleInstance::claim_or_hand_over(folder_, never_built());
+    auto first = SingleInstance::claim_or_hand_over(folder_, "net.vostrelane.test", never_built());
     ASSERT_NE(first, nullptr);
     first.reset();  // the lock goes with it; its socket file stays behind
-    EXPECT_NE(SingleInstance::claim_or_hand_over(folder_, never_built()), nullptr);
+    EXPECT_NE(SingleInstance::claim_or_hand_over(folder_, "net.vostrelane.test", never_built()), nullptr);
 }
 
 }  // namespace

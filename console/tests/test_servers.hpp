@@ -2,14 +2,16 @@
 // and one that goes away when a stop file appears.
 #pragma once
 
-#include <atomic>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include "loopback_socket.hpp"
 
 namespace vostrelane::testing {
 
@@ -29,14 +31,17 @@ public:
     std::uint16_t port() const { return port_; }
 
 private:
-    void serve();
+    void accept_next();
+    void watch_stop_file();
+    void serve(std::shared_ptr<asio::ip::tcp::socket> connection);
 
     std::string answer_;
     PeerStyle style_;
     std::optional<std::filesystem::path> stop_file_;
-    Fd listener_;
+    asio::io_context context_;
+    asio::ip::tcp::acceptor listener_{context_};
+    asio::steady_timer stop_watch_{context_};
     std::uint16_t port_ = 0;
-    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

@@ -1,7 +1,6 @@
 // minisign signatures, made at test time with Debian's minisign.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,14 +33,12 @@ protected:
     // The text of the refusal, or "accepted".
     std::string check(const std::string& signature, const fs::path& file, const std::string& key_setting,
                       const std::string& version = "0.1.3") {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const vostrelane::ReadOnlyFile opened(file);
         try {
-            verify_file(fd, parse_signature(signature), parse_public_key(key_setting), version, "linux-x86_64");
+            verify_file(opened, parse_signature(signature), parse_public_key(key_setting), version, "linux-x86_64");
         } catch (const UpdateError& error) {
-            ::close(fd);
             return error.what();
         }
-        ::close(fd);
         return "accepted";
     }
 

@@ -59,9 +59,11 @@ asio::awaitable<CommandOutcome> CommandBridge::run(std::string command, nlohmann
     if (command == "local_stop") co_return co_await local_stop(shared_, setup_, tasks_);
     if (command == "app.version")
         co_return CommandOutcome::ok(updates_ ? updates_->running_version() : std::string(kVersion));
-    // Desktop notifications need no permission here: they are always granted.
-    if (command == "notification.permission") co_return CommandOutcome::ok(true);
-    if (command == "notification.request_permission") co_return CommandOutcome::ok("granted");
+    // Desktop notifications need no permission: they are granted wherever the
+    // OS layer can show them.
+    const bool notifying = facilities_.notifications_available();
+    if (command == "notification.permission") co_return CommandOutcome::ok(notifying);
+    if (command == "notification.request_permission") co_return CommandOutcome::ok(notifying ? "granted" : "denied");
     if (command == "notification.show") {
         facilities_.show_notification(text_member(args, "title"), text_member(args, "body"));
         co_return CommandOutcome::ok();

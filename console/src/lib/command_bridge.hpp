@@ -11,7 +11,7 @@
 #include "local_runtime.hpp"
 #include "shell_facilities.hpp"
 #include "task_runtime.hpp"
-#include "update/update_facility.hpp"
+#include "updater.hpp"
 
 namespace vostrelane {
 
@@ -26,7 +26,7 @@ public:
     // Without `updates` (or with one that does not update itself) the update
     // commands answer "updating is not allowed in this build".
     CommandBridge(TaskRuntime& tasks, SharedRuntime& shared, RuntimeSetup setup, ShellFacilities& facilities,
-                  update::UpdateFacility* updates = nullptr)
+                  update::Updater* updates = nullptr)
         : tasks_(tasks), shared_(shared), setup_(std::move(setup)), facilities_(facilities), updates_(updates) {}
 
     // `page_uri` is the address of the page that called. `reply` runs on a task
@@ -42,7 +42,7 @@ private:
     SharedRuntime& shared_;
     RuntimeSetup setup_;
     ShellFacilities& facilities_;
-    update::UpdateFacility* updates_;
+    update::Updater* updates_;
 };
 
 }  // namespace vostrelane

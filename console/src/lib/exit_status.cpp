@@ -1,16 +1,9 @@
 // Exit status wording: decimal codes, hexadecimal crash codes, signals by number.
 #include "exit_status.hpp"
 
-#include <sys/wait.h>
-
 #include <cstdio>
 
 namespace vostrelane {
-
-ExitStatus ExitStatus::from_wait_status(int status) {
-    if (WIFSIGNALED(status)) return killed_by(WTERMSIG(status));
-    return exited(static_cast<std::uint32_t>(WEXITSTATUS(status)));
-}
 
 std::string exit_status_text(ExitStatus status) {
     if (status.kind == ExitStatus::Kind::signal) return "signal " + std::to_string(status.value);

@@ -13,8 +13,6 @@ struct ExitStatus {
 
     static ExitStatus exited(std::uint32_t code) { return {Kind::code, code}; }
     static ExitStatus killed_by(int signal) { return {Kind::signal, static_cast<std::uint32_t>(signal)}; }
-    // From a waitpid() status word.
-    static ExitStatus from_wait_status(int status);
 };
 
 // "exit code: 1", "exit code: 0xc0000005" (highest bit set), "signal 9".

@@ -2,8 +2,6 @@
 // the platform's command line, the readiness wait and the stop-file protocol.
 #include "local_runtime.hpp"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -11,6 +9,8 @@
 #include "listener_owner.hpp"
 #include "paths.hpp"
 #include "port_choice.hpp"
+#include "process.hpp"
+#include "utf8.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -36,11 +36,11 @@ void remove_quietly(const fs::path& file) {
 }
 
 LaunchRequest platform_launch(const fs::path& interpreter, const fs::path& executable_folder, std::uint16_t port,
-                              pid_t console_pid, const fs::path& stop_file) {
+                              ProcessId console_pid, const fs::path& stop_file) {
     return LaunchRequest{
         interpreter,
         {"-m", "app.cli", "local", "--port", std::to_string(port), "--parent", std::to_string(console_pid),
-         "--stop-file", stop_file.string()},
+         "--stop-file", utf8_path(stop_file)},
         platform_working_folder(executable_folder),
         {{"PYTHONUTF8", "1"}, {"PYTHONDONTWRITEBYTECODE", "1"}},
     };
@@ -53,7 +53,7 @@ std::optional<std::string> wait_until_ready(ChildProcess& child, std::uint16_t p
     const auto began = Clock::now();
     for (;;) {
         if (Clock::now() - began >= setup.limits.readiness) return too_long_message(setup.log_folder);
-        const bool healthy = probe_health(port, setup.limits.probe) && setup.listener_is_ours(port, child.pid());
+        const bool healthy = probe_health(port, setup.limits.probe) && setup.listener_is_ours(port, &child);
         try {
             if (auto ended = child.try_wait()) return stopped_while_starting_message(*ended, setup.log_folder);
         } catch (const std::system_error&) {
@@ -110,11 +110,11 @@ RuntimeSetup RuntimeSetup::for_this_console() {
     RuntimeSetup setup;
     setup.executable_folder = [] { return vostrelane::executable_folder(); };
     setup.data_folder = [] { return user_data_folder(); };
-    setup.listener_is_ours = [](std::uint16_t port, std::optional<pid_t> holder) {
+    setup.listener_is_ours = [](std::uint16_t port, const ChildProcess* holder) {
         return loopback_listener_is_ours(port, holder);
     };
     setup.log_folder = platform_log_folder();
-    setup.console_pid = ::getpid();
+    setup.console_pid = current_process_id();
     return setup;
 }
 
@@ -149,7 +149,7 @@ asio::awaitable<CommandOutcome> local_start(SharedRuntime& shared, const Runtime
     // Only a listener of this same user is adopted: anything else would be
     // handed the person's token. Otherwise the port counts as taken.
     const bool adoptable = co_await runtime.run_blocking(
-        [&] { return probe_health(preferred, setup.limits.probe) && setup.listener_is_ours(preferred, std::nullopt); });
+        [&] { return probe_health(preferred, setup.limits.probe) && setup.listener_is_ours(preferred, nullptr); });
     if (adoptable) {
         state.address = address_for(preferred);
         state.port = preferred;

@@ -3,8 +3,6 @@
 // a platform process on this computer.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -49,10 +47,10 @@ struct RuntimeSetup {
     std::function<std::filesystem::path()> data_folder;        // throws on failure
     // Is the listener on the port this user's (and, given a process, that
     // process's own): only then is a healthy answer believed.
-    std::function<bool(std::uint16_t port, std::optional<pid_t> holder)> listener_is_ours;
+    std::function<bool(std::uint16_t port, const ChildProcess* holder)> listener_is_ours;
     std::string log_folder;
     std::uint16_t preferred_port = 8000;
-    pid_t console_pid = 0;
+    ProcessId console_pid = 0;
     RuntimeLimits limits{};
 
     static RuntimeSetup for_this_console();

@@ -1,4 +1,4 @@
-// Restarting the console: the running program is replaced by a fresh copy.
+// Restarting the console: the running program gives way to a fresh copy.
 #pragma once
 
 #include <filesystem>
@@ -10,11 +10,12 @@ namespace vostrelane {
 // Remembers the program's arguments for a later restart.
 void remember_arguments(int argc, char** argv);
 
-// Replaces this process (same process id) by `program` with the remembered
-// arguments; answers the failure's text only when that fails.
+// Runs `program` with the remembered arguments in place of this process (POSIX:
+// exec, same process id; Windows: a new process, then this one ends); answers
+// the failure's text only when that fails.
 std::string exec_program(const std::filesystem::path& program);
 
-// Re-executes /proc/self/exe; returns only when that fails.
+// The same for this program's own executable; returns only when that fails.
 void restart_program();
 
 }  // namespace vostrelane

@@ -11,6 +11,9 @@ namespace vostrelane {
 class ShellFacilities {
 public:
     virtual ~ShellFacilities() = default;
+    // Where the OS layer has no way to show one, the page hears that it is not
+    // allowed, and show_notification stays silent.
+    virtual bool notifications_available() const { return true; }
     // Fails silently (no notification service, no session bus).
     virtual void show_notification(const std::string& title, const std::string& body) = 0;
     // Replaces the running program with a fresh copy of itself; returns only on failure.

@@ -2,12 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sodium.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
+#include "process.hpp"
 #include "update/update_error.hpp"
 
 namespace fs = std::filesystem;
@@ -35,11 +36,11 @@ bool safe_member(const std::string& name) {
     return true;
 }
 
-void extract(int fd, const fs::path& into) {
+void extract(const ReadOnlyFile& file, const fs::path& into) {
     std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
     archive_read_support_filter_gzip(reader.get());
     archive_read_support_format_tar(reader.get());
-    if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(reader.get(), fd, 1 << 16) != ARCHIVE_OK)
+    if (!file.rewind() || archive_read_open_fd(reader.get(), file.descriptor(), 1 << 16) != ARCHIVE_OK)
         throw package_refused("it is not a gzip-compressed tar archive");
 
     std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
@@ -100,8 +101,28 @@ std::optional<std::string> current_version(const fs::path& root) {
     return target.filename().string();
 }
 
+std::string random_suffix() {
+    std::array<unsigned char, 6> bytes;
+    randombytes_buf(bytes.data(), bytes.size());
+    std::array<char, 13> text;
+    sodium_bin2hex(text.data(), text.size(), bytes.data(), bytes.size());
+    return text.data();
+}
+
+// versions/.<version>.partial-<random>, made new (never one that was there).
+fs::path fresh_partial_folder(const fs::path& versions, const std::string& version) {
+    if (sodium_init() < 0) throw package_refused("the versions folder cannot be written");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const auto folder = versions / ("." + version + std::string(kPartialMark) + random_suffix());
+        std::error_code failed;
+        if (fs::create_directory(folder, failed)) return folder;
+        if (failed && failed != std::errc::file_exists) break;
+    }
+    throw package_refused("the versions folder cannot be written");
+}
+
 void point_current(const fs::path& root, const std::string& version) {
-    const auto link = root / (std::string(".") + kCurrent + ".new-" + std::to_string(::getpid()));
+    const auto link = root / (std::string(".") + kCurrent + ".new-" + std::to_string(current_process_id()));
     std::error_code ignored;
     fs::remove(link, ignored);
     fs::create_symlink(fs::path(kVersions) / version, link);
@@ -113,23 +134,20 @@ void point_current(const fs::path& root, const std::string& version) {
     }
 }
 
-void install_package(int fd, const fs::path& root, const std::string& version) {
+void install_package(const ReadOnlyFile& file, const fs::path& root, const std::string& version) {
     if (version.empty() || version.front() == '.' || version.find('/') != std::string::npos)
         throw package_refused("its version cannot name a folder");
     // Canonical, so that the symlink check sees no link in the folders above.
     std::error_code missing;
     const auto versions = fs::canonical(root, missing) / kVersions;
     if (missing) throw package_refused("the installation folder is gone");
-    std::string pattern = (versions / ("." + version + std::string(kPartialMark) + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw package_refused("the versions folder cannot be written");
-    const fs::path partial = pattern;
+    const fs::path partial = fresh_partial_folder(versions, version);
     std::error_code ignored;
     try {
-        ::chmod(partial.c_str(), 0755);
-        extract(fd, partial);
-        const auto program = partial / kProgramName;
-        struct stat info{};
-        if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) == 0)
+        fs::permissions(partial, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        extract(file, partial);
+        if (!is_program_file(partial / kProgramName))
             throw package_refused(std::string("it holds no program ") + kProgramName);
         const auto target = versions / version;
         if (fs::exists(fs::symlink_status(target))) fs::remove_all(target);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "read_only_file.hpp"
+
 namespace vostrelane::update {
 
 inline constexpr const char* kProgramName = "vostrelane_console";
@@ -22,11 +24,11 @@ std::optional<std::string> current_version(const std::filesystem::path& root);
 // over the old one). Throws std::filesystem::filesystem_error.
 void point_current(const std::filesystem::path& root, const std::string& version);
 
-// Extracts the package open at `fd` (a .tar.gz of the dist/ layout) into a
+// Extracts the package open as `file` (a .tar.gz of the dist/ layout) into a
 // partial folder, renames it versions/<version> and points current at it.
 // Any failure removes the partial folder and leaves current as it was.
 // Throws UpdateError ("the update package was refused: …").
-void install_package(int fd, const std::filesystem::path& root, const std::string& version);
+void install_package(const ReadOnlyFile& file, const std::filesystem::path& root, const std::string& version);
 
 // Removes every version but the one current names, and partial folders left
 // by an interrupted install. Failures are ignored: it runs again next time.

@@ -1,12 +1,12 @@
 #include "update/minisign.hpp"
 
 #include <sodium.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "update/update_error.hpp"
@@ -87,7 +87,7 @@ Signature parse_signature(std::string_view base64_text) {
     return signature;
 }
 
-void verify_file(int fd, const Signature& signature, const PublicKey& key, std::string_view version,
+void verify_file(const ReadOnlyFile& file, const Signature& signature, const PublicKey& key, std::string_view version,
                  std::string_view platform) {
     need_sodium();
     if (signature.key_id != key.key_id) throw signature_error("the package was signed with another key");
@@ -105,12 +105,15 @@ void verify_file(int fd, const Signature& signature, const PublicKey& key, std::
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
     std::vector<unsigned char> block(1 << 16);
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd, block.data(), block.size(), offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw signature_error(std::string("the package could not be read: ") + std::strerror(errno));
+    for (std::uint64_t offset = 0;;) {
+        std::size_t got = 0;
+        try {
+            got = file.read_at(offset, block.data(), block.size());
+        } catch (const std::system_error& error) {
+            throw signature_error(std::string("the package could not be read: ") + error.code().message());
+        }
         if (got == 0) break;
-        crypto_generichash_update(&state, block.data(), static_cast<std::size_t>(got));
+        crypto_generichash_update(&state, block.data(), got);
         offset += got;
     }
     std::array<unsigned char, crypto_generichash_BYTES_MAX> digest;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "read_only_file.hpp"
+
 namespace vostrelane::update {
 
 struct PublicKey {
@@ -30,9 +32,9 @@ PublicKey parse_public_key(std::string_view setting);
 Signature parse_signature(std::string_view base64_text);
 
 // Checks the key, the trusted comment (which must hold "version:<version>" and
-// "platform:<platform>") and then the whole file read from `fd` from its start.
+// "platform:<platform>") and then the whole file read from `file` from its start.
 // Reads in small blocks, so memory stays flat. Throws UpdateError.
-void verify_file(int fd, const Signature& signature, const PublicKey& key, std::string_view version,
+void verify_file(const ReadOnlyFile& file, const Signature& signature, const PublicKey& key, std::string_view version,
                  std::string_view platform);
 
 }  // namespace vostrelane::update

@@ -2,12 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
+#include "read_only_file.hpp"
 #include "update/update_error.hpp"
 
 namespace vostrelane::update {
@@ -145,7 +144,7 @@ void download_file(const std::string& url, const std::filesystem::path& destinat
     try {
         perform(url, limits, transfer);
         if (transfer.too_large) throw package_refused("it is larger than the 1 GiB allowed");
-        if (std::fflush(file) != 0 || ::fsync(fileno(file)) != 0)
+        if (!flush_to_disk(file))
             throw network_error("the download could not be written to disk");
     } catch (...) {
         std::fclose(file);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "updater.hpp"
+
 namespace vostrelane::update {
 
 struct TransportLimits {
@@ -17,14 +19,6 @@ struct TransportLimits {
     std::chrono::seconds low_speed_time{30};
     std::uint64_t package_limit = std::uint64_t{1} << 30;  // bytes
     std::string ca_file;  // empty: the system's trust store
-};
-
-// What a download reports, on the thread that downloads.
-struct DownloadEvents {
-    std::function<void(std::optional<std::uint64_t> content_length)> started;
-    // At most ten a second; the lengths sum to the bytes received.
-    std::function<void(std::uint64_t chunk_length)> progress;
-    std::function<void()> finished;
 };
 
 // The body of a small document (the manifest), at most `limit` bytes.

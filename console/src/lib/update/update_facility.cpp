@@ -1,8 +1,6 @@
 #include "update/update_facility.hpp"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <array>
 
@@ -26,18 +24,10 @@ std::string fresh_id() {
     return text.data();
 }
 
-struct OpenFile {
-    int fd;
-    explicit OpenFile(const fs::path& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 void verify(const fs::path& package, const UpdateSetup& setup, const Release& release) {
-    OpenFile file(package);
-    if (file.fd < 0) throw package_refused("the downloaded package is gone");
-    verify_file(file.fd, parse_signature(release.signature), parse_public_key(setup.public_key), release.version,
+    ReadOnlyFile file(package);
+    if (!file.valid()) throw package_refused("the downloaded package is gone");
+    verify_file(file, parse_signature(release.signature), parse_public_key(setup.public_key), release.version,
                 kThisPlatform);
 }
 
@@ -109,11 +99,11 @@ void UpdateFacility::install(const std::string& id) {
     const auto previous = current_version(*setup_.root);
     try {
         // Checked again on the very file that is then unpacked.
-        OpenFile file(package);
-        if (file.fd < 0) throw package_refused("the downloaded package is gone");
-        verify_file(file.fd, parse_signature(release.signature), parse_public_key(setup_.public_key),
+        ReadOnlyFile file(package);
+        if (!file.valid()) throw package_refused("the downloaded package is gone");
+        verify_file(file, parse_signature(release.signature), parse_public_key(setup_.public_key),
                     release.version, kThisPlatform);
-        install_package(file.fd, *setup_.root, release.version);
+        install_package(file, *setup_.root, release.version);
     } catch (...) {
         fs::remove(package, ignored);
         std::lock_guard lock(state_);

@@ -10,10 +10,9 @@
 
 #include "update/manifest.hpp"
 #include "update/transport.hpp"
+#include "updater.hpp"
 
 namespace vostrelane::update {
-
-inline constexpr const char* kUpdateNotAllowed = "updating is not allowed in this build";
 
 struct UpdateSetup {
     std::string running_version;
@@ -26,31 +25,22 @@ struct UpdateSetup {
     std::filesystem::path downloads;  // <data folder>/updates
 };
 
-// What a check answers the page; it passes back only `id`.
-struct UpdateOffer {
-    std::string id;
-    std::string version;
-    std::string current_version;
-    std::string body;
-    std::optional<std::string> date;
-};
-
-class UpdateFacility {
+class UpdateFacility final : public Updater {
 public:
     explicit UpdateFacility(UpdateSetup setup) : setup_(std::move(setup)) {}
 
-    bool updates_itself() const { return setup_.root.has_value(); }
-    const std::string& running_version() const { return setup_.running_version; }
+    bool updates_itself() const override { return setup_.root.has_value(); }
+    const std::string& running_version() const override { return setup_.running_version; }
 
     // Nothing when there is no newer release for this platform.
-    std::optional<UpdateOffer> check();
+    std::optional<UpdateOffer> check() override;
     // Fetches and checks the signature of the offer `id`.
-    void download(const std::string& id, const DownloadEvents& events);
+    void download(const std::string& id, const DownloadEvents& events) override;
     // Checks the downloaded package's signature again and installs it.
-    void install(const std::string& id);
+    void install(const std::string& id) override;
     // After an install: exec ROOT/current/vostrelane_console. Returns only on
     // failure, having pointed current back at the version that ran.
-    void restart();
+    void restart() override;
     // Once the page shows: removes older versions and partial folders.
     void tidy();
 

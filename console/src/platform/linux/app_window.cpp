@@ -1,5 +1,5 @@
 // Window and web view: geometry from the settings, the asset scheme, the
-// bridge, a navigation policy that keeps the view on the app origin, and the
+// web view host that connects the page (bridge, navigation policy), and the
 // page's own files saved to the download folder.
 #include "app_window.hpp"
 
@@ -9,8 +9,9 @@
 
 #include "app_origin.hpp"
 #include "asset_scheme.hpp"
-#include "bridge_channel.hpp"
+#include "bridge_endpoint.hpp"
 #include "download_file.hpp"
+#include "gtk_webview_host.hpp"
 #include "paths.hpp"
 #include "settings.hpp"
 
@@ -21,26 +22,6 @@ namespace {
 std::map<std::string, GtkWindow*>& windows() {
     static std::map<std::string, GtkWindow*> by_label;
     return by_label;
-}
-
-// Navigation, new windows included, stays on the app origin: a page from
-// elsewhere must never run where the bridge is.
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        return FALSE;
-    }
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = webkit_uri_request_get_uri(request);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_app_origin_uri(uri)) {
-        webkit_policy_decision_use(decision);
-    } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_app_blob_uri(uri)) {
-        webkit_policy_decision_download(decision);  // a file the page saves for the person
-    } else {
-        webkit_policy_decision_ignore(decision);
-    }
-    return TRUE;
 }
 
 // The person's download folder (~/Downloads when the desktop names none),
@@ -107,14 +88,13 @@ GtkWindow* build_main_window(CommandBridge& bridge, LinuxFacilities& facilities,
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, nullptr));
     if (view == nullptr) throw std::runtime_error("the web view cannot be created");
-    install_bridge(view, content, bridge);
-    facilities.attach(view);
+    auto* host = new GtkWebViewHost(view, content);  // lives as long as the program
+    facilities.attach(host);
     g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), new std::function<void()>(std::move(page_shown)));
 
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), std::string(kWindowTitle).c_str());
@@ -128,7 +108,7 @@ GtkWindow* build_main_window(CommandBridge& bridge, LinuxFacilities& facilities,
     windows()[label] = GTK_WINDOW(window);
     g_signal_connect(window, "destroy", G_CALLBACK(forget_window), const_cast<char*>(label.c_str()));
 
-    webkit_web_view_load_uri(view, std::string(kStartUri).c_str());
+    connect_page(*host, bridge);
     gtk_widget_show_all(window);
     g_object_unref(content);
     g_object_unref(context);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app_origin.hpp"
+#include "bridge_endpoint.hpp"
 #include "restart.hpp"
 #include "settings.hpp"
 
@@ -54,30 +54,10 @@ gboolean send_on_main_thread(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-struct PageEvent {
-    WebKitWebView* view;
-    std::string script;
-};
-
-gboolean deliver_on_main_thread(gpointer data) {
-    std::unique_ptr<PageEvent> event(static_cast<PageEvent*>(data));
-    const char* uri = webkit_web_view_get_uri(event->view);
-    if (uri && is_app_origin_uri(uri))
-        webkit_web_view_evaluate_javascript(event->view, event->script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr);
-    return G_SOURCE_REMOVE;
-}
-
 }  // namespace
 
 void LinuxFacilities::emit_event(const std::string& name, const nlohmann::json& payload) {
-    if (view_ == nullptr) return;
-    const auto as_script = [](const nlohmann::json& value) {
-        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
-    g_idle_add(deliver_on_main_thread,
-               new PageEvent{view_, "window.__VOSTRELANE_IPC__.deliver(" + as_script(name) + ", " + as_script(payload) +
-                                        ");"});
+    if (host_ != nullptr) deliver_event(*host_, name, payload);
 }
 
 void LinuxFacilities::show_notification(const std::string& title, const std::string& body) {

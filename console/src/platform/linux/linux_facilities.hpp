@@ -1,9 +1,8 @@
 // The shell facilities on Linux: notifications on the session bus, restart by exec.
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 #include "shell_facilities.hpp"
+#include "webview_host.hpp"
 
 namespace vostrelane::linux_shell {
 
@@ -16,11 +15,11 @@ public:
     // Posted to the main thread and evaluated in the page, if it is on the app origin.
     void emit_event(const std::string& name, const nlohmann::json& payload) override;
 
-    // The view that receives events; set once the window is built.
-    void attach(WebKitWebView* view) { view_ = view; }
+    // The view's host that receives events; set once the window is built.
+    void attach(WebViewHost* host) { host_ = host; }
 
 private:
-    WebKitWebView* view_ = nullptr;
+    WebViewHost* host_ = nullptr;
 };
 
 }  // namespace vostrelane::linux_shell

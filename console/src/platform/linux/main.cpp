@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     remember_arguments(argc, argv);
     try {
         // 1-2. Single instance before everything else: a later copy hands over and ends.
-        const auto instance = SingleInstance::claim_or_hand_over(user_data_folder(), [argc, argv] {
+        const auto instance = SingleInstance::claim_or_hand_over(user_data_folder(), kAppIdentifier, [argc, argv] {
             std::error_code no_folder;
             return hand_over_message({argv, argv + argc}, std::filesystem::current_path(no_folder));
         });

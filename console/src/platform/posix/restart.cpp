@@ -1,4 +1,4 @@
-// Restart by exec: descriptors are close-on-exec, so the new copy takes the
+// Restart on POSIX by exec: descriptors are close-on-exec, so the new copy takes the
 // single-instance lock afresh.
 #include "restart.hpp"
 

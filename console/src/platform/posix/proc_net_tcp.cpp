@@ -1,5 +1,5 @@
 // Listener ownership from the kernel's socket tables (/proc/net/tcp, /proc/net/tcp6).
-#include "listener_owner.hpp"
+#include "proc_net_tcp.hpp"
 
 #include <unistd.h>
 
@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "listener_owner.hpp"
 
 namespace vostrelane {
 
@@ -110,11 +112,19 @@ SocketInodes sockets_held_by(pid_t pid) {
     return inodes;
 }
 
-bool loopback_listener_is_ours(std::uint16_t port, std::optional<pid_t> holder) {
+bool loopback_listener_held_by(std::uint16_t port, std::optional<pid_t> holder) {
     // The holder's descriptors are read first: a listener that appears after
     // that is not among them and does not count.
     const SocketInodes held = holder ? sockets_held_by(*holder) : std::nullopt;
     return listeners_owned_by(read_file("/proc/net/tcp"), read_file("/proc/net/tcp6"), port, ::getuid(), held);
+}
+
+}  // namespace vostrelane
+
+namespace vostrelane {
+
+bool loopback_listener_is_ours(std::uint16_t port, const ChildProcess* holder) {
+    return loopback_listener_held_by(port, holder ? std::optional<pid_t>(static_cast<pid_t>(holder->id())) : std::nullopt);
 }
 
 }  // namespace vostrelane

@@ -1,5 +1,6 @@
-// posix_spawn with its own process group, default signals, /dev/null on 0-2,
-// every other descriptor closed, and the working folder set in the child.
+// The platform process on POSIX: posix_spawn with its own process group,
+// default signals, /dev/null on 0-2, every other descriptor closed, and the
+// working folder set in the child.
 #include "child_process.hpp"
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include "wait_status.hpp"
 
 extern char** environ;
 
@@ -57,6 +60,22 @@ struct SpawnSetup {
 
 }  // namespace
 
+struct ChildProcess::Handle {
+    pid_t pid = -1;
+    std::optional<ExitStatus> ended;
+    bool reaped = false;
+};
+
+ChildProcess::ChildProcess(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
+ChildProcess::~ChildProcess() = default;
+
+ProcessId ChildProcess::id() const { return static_cast<ProcessId>(handle_->pid); }
+
+// The listener check looks at this process's own descriptors.
+bool ChildProcess::holds(ProcessId process) const { return process == id(); }
+
 ChildProcess ChildProcess::launch(const LaunchRequest& request) {
     SpawnSetup setup;
     for (int fd = 0; fd <= 2; ++fd) {
@@ -80,12 +99,14 @@ ChildProcess ChildProcess::launch(const LaunchRequest& request) {
     auto argv = pointers_to(argv_texts);
     auto envp = pointers_to(environment_texts);
 
-    pid_t pid = -1;
-    check(posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data()));
-    return ChildProcess(pid);
+    auto handle = std::make_unique<Handle>();
+    check(posix_spawn(&handle->pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(),
+                      envp.data()));
+    return ChildProcess(std::move(handle));
 }
 
 std::optional<ExitStatus> ChildProcess::try_wait() {
+    auto& [pid_, ended_, reaped_] = *handle_;
     if (ended_) return ended_;
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
@@ -100,16 +121,17 @@ std::optional<ExitStatus> ChildProcess::try_wait() {
 void ChildProcess::terminate() {
     // The group id is the platform's pid, held while the platform is unreaped;
     // whatever it started is in the same group.
-    if (!reaped_) ::kill(-pid_, SIGKILL);
+    if (!handle_->reaped) ::kill(-handle_->pid, SIGKILL);
 }
 
 ExitStatus ChildProcess::wait() {
+    auto& [pid_, ended_, reaped_] = *handle_;
     while (!reaped_) {
         int status = 0;
         const pid_t result = ::waitpid(pid_, &status, 0);
         if (result == pid_) {
             reaped_ = true;
-            if (!ended_) ended_ = ExitStatus::from_wait_status(status);
+            if (!ended_) ended_ = exit_status_from_wait(status);
         } else if (result < 0 && errno != EINTR) {
             reaped_ = true;  // reaped elsewhere: nothing left to wait for
             if (!ended_) ended_ = ExitStatus::exited(0);

@@ -1,9 +1,8 @@
-// Small RAII helpers for IPv4 loopback TCP sockets (file descriptors are close-on-exec).
+// An owned file descriptor, closed when it goes.
 #pragma once
 
-#include <netinet/in.h>
+#include <unistd.h>
 
-#include <cstdint>
 #include <utility>
 
 namespace vostrelane {
@@ -23,12 +22,13 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1);
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_ = -1;
 };
-
-sockaddr_in loopback_address(std::uint16_t port);
 
 }  // namespace vostrelane
