@@ -101,8 +101,8 @@ asio::awaitable<CommandOutcome> CommandBridge::run_update(const std::string& com
     const bool fetch = command == "update.download" || command == "update.download_and_install";
     const bool install = command == "update.install" || command == "update.download_and_install";
     // The work holds only pointers and references into this frame, which
-    // outlives the wait: GCC 12 destroys a co_await operand's captured
-    // strings and functions twice, which freed `id` twice.
+    // outlives the wait. Built with GCC 12, a work that owned copies (a
+    // temporary of the co_await expression) freed its copy of `id` twice.
     const auto events = download_events();
     co_await tasks_.run_blocking([updates, &id, fetch, install, &events] {
         if (fetch) updates->download(id, events);
