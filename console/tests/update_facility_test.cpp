@@ -18,6 +18,10 @@
 #include <vector>
 #include <string>
 
+#include <future>
+#include <mutex>
+
+#include "command_bridge.hpp"
 #include "minisign_tools.hpp"
 #include "update/installation.hpp"
 #include "update/update_error.hpp"
@@ -219,6 +223,59 @@ TEST_F(UpdateFacilityTest, AGoodPackageSwapsCurrentAndProgressSumsToItsSize) {
     remove_other_versions(root_);
     EXPECT_FALSE(fs::exists(root_ / "versions" / "0.1.2"));
     EXPECT_TRUE(fs::exists(root_ / "versions" / "0.1.3" / kProgramName));
+}
+
+// The events the bridge hands to the page, as the page's listeners get them.
+class EventRecorder final : public vostrelane::ShellFacilities {
+public:
+    void show_notification(const std::string&, const std::string&) override {}
+    void restart() override {}
+    void emit_event(const std::string& name, const nlohmann::json& payload) override {
+        std::lock_guard lock(mutex);
+        events.emplace_back(name, payload);
+    }
+    std::mutex mutex;
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+};
+
+// As the page calls it: check, download with its events, install, each a step of its own.
+TEST_F(UpdateFacilityTest, TheBridgeRunsTheStepsThePageAsksFor) {
+    const auto good = base_ / "good.tar.gz";
+    publish(good, "0.1.3", sign(good));
+    Server server(case_ / "serve", base_ / "certs", "");
+    auto updates = facility(server.port());
+    vostrelane::TaskRuntime tasks{2, 2};
+    vostrelane::SharedRuntime shared;
+    EventRecorder page;
+    vostrelane::CommandBridge bridge(tasks, shared, vostrelane::RuntimeSetup{}, page, &updates);
+    const auto call = [&bridge](const std::string& command, const nlohmann::json& args) {
+        std::promise<vostrelane::CommandOutcome> answered;
+        bridge.invoke("vostrelane://app/index.html", command, args,
+                      [&](vostrelane::CommandOutcome outcome) { answered.set_value(std::move(outcome)); });
+        return answered.get_future().get();
+    };
+
+    const auto offer = call("update.check", nlohmann::json::object());
+    ASSERT_TRUE(offer.succeeded()) << offer.error.value_or("");
+    ASSERT_EQ(offer.value["version"], "0.1.3");
+    const nlohmann::json id = {{"id", offer.value["id"]}};
+    const auto downloaded = call("update.download", id);
+    ASSERT_TRUE(downloaded.succeeded()) << downloaded.error.value_or("");
+    const auto installed = call("update.install", id);
+    ASSERT_TRUE(installed.succeeded()) << installed.error.value_or("");
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), "versions/0.1.3");
+
+    std::lock_guard lock(page.mutex);
+    ASSERT_GE(page.events.size(), 2u);
+    EXPECT_EQ(page.events.front().second["event"], "Started");
+    EXPECT_EQ(page.events.front().second["data"]["contentLength"], fs::file_size(good));
+    EXPECT_EQ(page.events.back().second["event"], "Finished");
+    std::uint64_t got = 0;
+    for (const auto& [name, payload] : page.events) {
+        EXPECT_EQ(name, vostrelane::kDownloadEvents);
+        if (payload["event"] == "Progress") got += payload["data"]["chunkLength"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(got, fs::file_size(good));
 }
 
 TEST_F(UpdateFacilityTest, WithoutALengthTheTotalIsUnknownAndTheBytesStillAddUp) {

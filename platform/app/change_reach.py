@@ -25,6 +25,11 @@ def _customers(network: Network, nodes: list[str]) -> list[str]:
     return [n for n in nodes if network.kinds.get(n) == "customer"]
 
 
+def manageable(network: Network, scenario: dict, subject: str | None) -> bool:
+    """Whether the platform still reaches the router over its management path with the change made."""
+    return subject is not None and network.path(subject, **_scenario(scenario)) is not None
+
+
 def preview(network: Network, scenario: dict, subject: str | None, conflicts: list[str]) -> dict:
     base = _scenario(scenario.get("base") or {}, "base_")
     restored = network.impact(**_scenario(scenario), **base)["restored"]
@@ -32,7 +37,6 @@ def preview(network: Network, scenario: dict, subject: str | None, conflicts: li
     behind = _customers(network, cut)
     classes = sorted({network.customers[c]["plan"].split(" ")[0].lower() for c in behind})
     hops = network.path(subject) if subject else None
-    under_change = network.path(subject, **_scenario(scenario)) if subject else None
     return {
         "restores": {
             "devices": sum(network.kinds.get(n) == "device" for n in restored),
@@ -40,7 +44,7 @@ def preview(network: Network, scenario: dict, subject: str | None, conflicts: li
         },
         "blast_radius": {"customers": len(behind), "service_classes": classes},
         "management_path": [network.names.get(node, node) for node, _ in hops or []],
-        "management_path_ok": under_change is not None,
+        "management_path_ok": manageable(network, scenario, subject),
         "conflicts": conflicts,
     }
 

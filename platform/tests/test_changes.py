@@ -8,7 +8,7 @@ import pytest
 import rfc8785
 import vostrelane_native as native
 
-from app import change_runner, db, network_graph, sessions, workspaces
+from app import change_runner, clock, db, network_graph, sessions, workspaces
 from app.change_reach import blast, preview
 from app.seed.inlay import change_id
 
@@ -162,6 +162,32 @@ def test_an_approved_change_runs_reads_back_and_commits(as_owner, conn):
     # Seeded changes keep their state: the runner only moves what was approved here.
     assert _change(as_owner, "midrand-ntp")["status"] == "approved"
     assert _change(as_owner, "isando2-mtu")["status"] == "applying"
+
+
+def test_a_router_that_does_not_answer_after_the_change_is_not_confirmed_and_puts_it_back(as_owner, conn, monkeypatch):
+    """Verified within verify_s or undone: the router reverts confirm_s after arming."""
+    now = [clock.seconds()]
+    monkeypatch.setattr(clock, "seconds", lambda: now[0])
+    cid = change_id("kyalami-s2-channel")
+    # This version of the change cuts the link the platform manages the router over.
+    conn.execute("UPDATE changes SET scenario = ? WHERE id = ?", (json.dumps({"removed": ["link:midrand-kyalami"]}), cid))
+    change = _change(as_owner, "kyalami-s2-channel")
+    assert change["preview"]["management_path_ok"] is False
+    held = json.loads(conn.execute("SELECT rows FROM device_menus WHERE device_id = 'device:kyalami-sector-2'").fetchone()[0])
+    assert as_owner.post(f"/api/inlay/changes/{cid}/approve", json={"plan_hash": change["plan_hash"]}).status_code == 200
+
+    seen = []
+    for moved in (0, 0, 0, 299, 2, 298, 2):  # seconds passed before each tick
+        now[0] += moved
+        change_runner.tick(conn)
+        seen.append(_change(as_owner, "kyalami-s2-channel")["status"])
+    assert seen == ["applying", "verifying", "verifying", "verifying", "compensating", "compensating", "rolled_back"]
+    done = _change(as_owner, "kyalami-s2-channel")
+    assert [t["kind"] for t in done["trail"]][-3:] == ["change_step", "change_verifying", "change_rolled_back"]
+    assert done["result"]["verified"] is False
+    assert "reads back as it was" in done["result"]["reasoning"]
+    rows = json.loads(conn.execute("SELECT rows FROM device_menus WHERE device_id = 'device:kyalami-sector-2'").fetchone()[0])
+    assert rows == held
 
 
 def test_a_change_waits_for_its_prerequisite_and_a_draft_router_only_records(as_owner, conn):

@@ -102,7 +102,11 @@ asio::awaitable<CommandOutcome> CommandBridge::run_update(const std::string& com
         co_return CommandOutcome::ok(co_await tasks_.run_blocking([updates] { return offer_json(updates->check()); }));
     const bool fetch = command == "update.download" || command == "update.download_and_install";
     const bool install = command == "update.install" || command == "update.download_and_install";
-    co_await tasks_.run_blocking([updates, id, fetch, install, events = download_events()] {
+    // The work holds only pointers and references into this frame, which
+    // outlives the wait. Built with GCC 12, a work that owned copies (a
+    // temporary of the co_await expression) freed its copy of `id` twice.
+    const auto events = download_events();
+    co_await tasks_.run_blocking([updates, &id, fetch, install, &events] {
         if (fetch) updates->download(id, events);
         if (install) updates->install(id);
         return true;

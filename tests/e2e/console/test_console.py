@@ -6,92 +6,17 @@ with local_stop, and paints itself green when every check passed (red, with the
 failed check, otherwise)."""
 from __future__ import annotations
 
-import json
 import os
-import re
 import shutil
-import socket
 import subprocess
 import time
-import urllib.request
 from pathlib import Path
 
 import pytest
 
-ROOT = Path(__file__).resolve().parents[3]
-DIST = ROOT / "dist"
-TEST_PAGE_PROGRAM = ROOT / "build" / "console" / "vostrelane_console_test_page"
-SCREENSHOTS = ROOT / "build" / "console"
-GREEN, RED = (0, 192, 0), (224, 0, 0)
-VERDICT_LIMIT_S = 120
-
-
-def run(*command: str) -> str:
-    return subprocess.run(command, capture_output=True, text=True, check=True, timeout=30).stdout
-
-
-def pixel(path: Path, x: int, y: int) -> tuple[int, ...]:
-    text = run("convert", str(path), "-format", f"%[pixel:p{{{x},{y}}}]", "info:")
-    return tuple(int(v) for v in re.findall(r"\d+", text)[:3])
-
-
-def colour_count(path: Path) -> int:
-    return int(run("convert", str(path), "-format", "%k", "info:"))
-
-
-class Window:
-    """The console's window as the X server sees it."""
-
-    def __init__(self, wid: str):
-        self.wid = wid
-
-    @staticmethod
-    def find() -> "Window | None":
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vostrelane$"],
-                               capture_output=True, text=True).stdout.split()
-        return Window(found[-1]) if found else None
-
-    def info(self) -> dict[str, str]:
-        text = run("xwininfo", "-id", self.wid)
-        return dict(re.findall(r"^\s*([A-Za-z -]+):\s*(.+)$", text, re.M))
-
-    def geometry(self) -> tuple[int, int, int, int]:
-        info = self.info()
-        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
-                int(info["Width"]), int(info["Height"]))
-
-    def viewable(self) -> bool:
-        return self.info()["Map State"] == "IsViewable"
-
-
-def wait_until(condition, limit_s: float = 10, what: str = "the condition") -> None:
-    began = time.monotonic()
-    while not condition():
-        assert time.monotonic() - began < limit_s, f"{what} did not come about"
-        time.sleep(0.2)
-
-
-def platform_healthy(port: int) -> bool:
-    try:
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/health", timeout=3) as answer:
-            return json.load(answer).get("status") == "ok"
-    except (OSError, ValueError):
-        return False
-
-
-def port_in_use(port: int) -> bool:
-    with socket.socket() as s:
-        return s.connect_ex(("127.0.0.1", port)) == 0
-
-
-@pytest.fixture(scope="module")
-def window_manager():
-    manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
-    yield
-    manager.terminate()
-    manager.wait(timeout=10)
-
+from console_harness import (DIST, GREEN, SCREENSHOTS, TEST_PAGE_PROGRAM, Window, colour_count, console_home,
+                             platform_healthy, platform_log, platform_port_shared, run, stop_file,
+                             stop_the_platform, wait_for_verdict, wait_until)
 
 @pytest.fixture
 def silent_notification_bus(tmp_path: Path):
@@ -115,15 +40,12 @@ def silent_notification_bus(tmp_path: Path):
 
 @pytest.fixture
 def console_copy(tmp_path: Path):
-    if not os.environ.get("VOSTRELANE_E2E_ISOLATED") and port_in_use(8000):
+    if platform_port_shared():
         pytest.skip("port 8000 is in use on this machine's shared loopback")
     dist = tmp_path / "dist"
     shutil.copytree(DIST, dist, symlinks=True)
     shutil.copy2(TEST_PAGE_PROGRAM, dist / "vostrelane_console")
-    home = tmp_path / "home"
-    home.mkdir()
-    env = {k: v for k, v in os.environ.items() if k not in ("VOSTRELANE_DATA_DIR", "DBUS_SESSION_BUS_ADDRESS")}
-    env.update(HOME=str(home), XDG_DATA_HOME=str(home / "share"), XDG_CONFIG_HOME=str(home / ".config"))
+    env, home = console_home(tmp_path)
     # The person's download folder, as the desktop's user folders name it.
     (home / ".config").mkdir()
     (home / ".config" / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="$HOME/Fetched"\n')
@@ -132,35 +54,14 @@ def console_copy(tmp_path: Path):
 
 def start_outside_platform(dist: Path, env: dict, home: Path) -> subprocess.Popen:
     """A platform that this console did not start, on 8000, watching the console's stop file."""
-    stop_file = home / "share" / "net.vostrelane.console" / "runtime.stop"
     platform = subprocess.Popen(
         [str(dist / "runtime" / "python" / "bin" / "python3"), "-m", "app.cli", "local", "--port", "8000",
-         "--stop-file", str(stop_file)],
+         "--stop-file", str(stop_file(home))],
         cwd=dist / "runtime" / "app", env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL)
     wait_until(lambda: platform.poll() is not None or platform_healthy(8000), 60, "the outside platform's start")
     assert platform.poll() is None, "the outside platform ended"
     return platform
-
-
-def wait_for_verdict(console: subprocess.Popen, shot: Path) -> tuple[Window, tuple[int, ...]]:
-    """Screenshots until the page is green or red; the window is looked up each
-    time, since the page restarts the program once."""
-    began = time.monotonic()
-    colour: tuple[int, ...] = ()
-    window = None
-    while time.monotonic() - began < VERDICT_LIMIT_S:
-        assert console.poll() is None, "the console ended"
-        window = Window.find()
-        if window is not None:
-            x, y, _, _ = window.geometry()
-            run("import", "-window", "root", str(shot))
-            colour = pixel(shot, x + 700, y + 600)
-            if colour in (GREEN, RED):
-                return window, colour
-        time.sleep(1)
-    assert window is not None, "no console window appeared"
-    return window, colour
 
 
 # The started run has a notification service that never answers; the adopted
@@ -231,8 +132,6 @@ def test_console_starts_the_platform_reaches_it_and_hands_over(
 def test_the_delivered_page_starts_the_local_platform(window_manager, console_copy, tmp_path: Path):
     dist, env, home = console_copy
     shutil.copy2(DIST / "vostrelane_console", dist / "vostrelane_console")  # the program as delivered
-    platform_log = home / "share" / "Vostrelane" / "logs" / "platform.log"
-    stop_file = home / "share" / "net.vostrelane.console" / "runtime.stop"
 
     def open_console() -> subprocess.Popen:
         return subprocess.Popen([str(dist / "vostrelane_console")], env=env, stdin=subprocess.DEVNULL,
@@ -265,12 +164,9 @@ def test_the_delivered_page_starts_the_local_platform(window_manager, console_co
             time.sleep(3)  # the page calls local_start as it opens
         finally:
             close(console)
-        assert platform_log.read_text().count("starting on 127.0.0.1") == 1, "a second platform was started"
+        assert platform_log(home).read_text().count("starting on 127.0.0.1") == 1, "a second platform was started"
     finally:
-        # The stop file ends the platform, as local_stop would.
-        stop_file.parent.mkdir(parents=True, exist_ok=True)
-        stop_file.write_text("stop")
-        wait_until(lambda: not port_in_use(8000), 15, "the platform's end on the stop file")
+        stop_the_platform(home)
 
 
 def test_console_without_a_display_fails_to_start_with_the_fatal_text(console_copy, tmp_path: Path):

@@ -7,6 +7,7 @@ import { PASSWORD, expectAccessible, useStage, OWNER, setUpOwner } from "./harne
 
 interface Change {
   change_id: string;
+  blast?: { subjects: string[]; reached: { entity_id: string; from_id: string | null }[] };
   status: string;
   says: string[];
   planned_at: string;
@@ -111,6 +112,43 @@ describe("a change's page", () => {
     // Approved here, it runs on its own: applied, read back and verified.
     await expect.poll(async () => (await change(risky.change_id)).status, { timeout: 20_000 }).toBe("committed");
     await expect.poll(() => page.getByText("Confirmed").count(), { timeout: 10_000 }).toBe(1);
+  });
+
+  it("draws what a change reaches as a graph fitted to the view, each node a link to its entity", async () => {
+    let drawn: Change | undefined;
+    for (const { change_id } of await changes()) {
+      const full = await change(change_id);
+      if (full.blast?.reached.some((r) => r.from_id)) {
+        drawn = full;
+        break;
+      }
+    }
+    if (!drawn?.blast) throw new Error("no change of the demo world reaches anything through a dependency");
+    const page = await openChange(drawn.change_id);
+    await page.getByText("Show it as a graph").click();
+    const graph = page.getByRole("figure", { name: "What it reaches, as a graph" });
+    const subject = graph.locator(`a[href="#/thing/${encodeURIComponent(drawn.blast.subjects[0])}"]`);
+    await subject.waitFor();
+    expect(await subject.textContent()).toMatch(/^Touched /);
+    const ids = new Set([...drawn.blast.subjects, ...drawn.blast.reached.map((r) => r.entity_id)]);
+    expect(await graph.getByRole("link").count()).toBe(Math.min(ids.size, 40));
+    await expect.poll(() => graph.locator(".react-flow__edge").count()).toBeGreaterThan(0);
+    // Fitted: the zoom stays within its bounds and every node is in the view.
+    const fit = await graph.evaluate((el) => {
+      const view = el.getBoundingClientRect();
+      const inside = [...el.querySelectorAll("a")].every((a) => {
+        const box = a.getBoundingClientRect();
+        return box.left >= view.left && box.right <= view.right && box.top >= view.top && box.bottom <= view.bottom;
+      });
+      const viewport = el.querySelector(".react-flow__viewport") as HTMLElement;
+      return { inside, scale: new DOMMatrix(getComputedStyle(viewport).transform).a };
+    });
+    expect(fit.inside).toBe(true);
+    expect(fit.scale).toBeGreaterThanOrEqual(0.2);
+    expect(fit.scale).toBeLessThanOrEqual(1.25);
+    await expectAccessible(page);
+    await subject.click();
+    await expect.poll(() => page.evaluate(() => location.hash)).toBe(`#/thing/${encodeURIComponent(drawn.blast!.subjects[0])}`);
   });
 
   it("rejects with a reason and the unsafe mark", async () => {

@@ -108,6 +108,21 @@ describe("the incident desk", () => {
     const sent = page.getByRole("tabpanel");
     await sent.getByText(/\[customer-1\]/).first().waitFor();
     expect(await sent.textContent()).not.toContain("Pretoria East Primary"); // masked as sent
+
+    // The Timeline's hover card sits beside the hovered mark, within the chart.
+    await tabs.getByRole("tab", { name: /^Timeline/ }).click();
+    const chart = page.getByRole("img", { name: "Events over time" });
+    const mark = chart.locator("circle").first();
+    await mark.hover();
+    const card = page.locator(".chart-card");
+    await card.waitFor();
+    const [markBox, cardBox, chartBox] = [await mark.boundingBox(), await card.boundingBox(), await chart.boundingBox()];
+    const middle = (box: { y: number; height: number }) => box.y + box.height / 2;
+    expect(Math.abs(middle(cardBox!) - middle(markBox!))).toBeLessThan(4);
+    const beside = cardBox!.x >= markBox!.x + markBox!.width || cardBox!.x + cardBox!.width <= markBox!.x;
+    expect(beside).toBe(true);
+    expect(cardBox!.x).toBeGreaterThanOrEqual(chartBox!.x);
+    expect(cardBox!.x + cardBox!.width).toBeLessThanOrEqual(chartBox!.x + chartBox!.width + 1);
   });
 
   it("approves an unedited draft without sending its text, and takes a verdict", async () => {

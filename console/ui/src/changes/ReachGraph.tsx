@@ -1,13 +1,22 @@
-// The dependency graph of what a change reaches, drawn as SVG at the laid-out positions,
-// fitted to the view; names come from the knowledge service ("…" until, or unless, they do).
-import { useEffect, useState } from "react";
+// The dependency graph of what a change reaches, in React Flow at the laid-out positions:
+// fitted to the view, panned and zoomed on a dotted grid; each node links to the entity.
+// Names come from the knowledge service ("…" until, or unless, they do).
+import "@xyflow/react/dist/base.css";
+import { Background, BackgroundVariant, Handle, MarkerType, Position, ReactFlow } from "@xyflow/react";
+import type { Edge, Node, NodeProps } from "@xyflow/react";
+import { useEffect, useMemo, useState } from "react";
 import { api } from "../shared/api/client";
 import { humanise } from "../shared/text/format";
 import { graphLayout, NODE_WIDTH } from "./graphLayout";
+import type { GraphEdge, GraphNode } from "./graphLayout";
 import { thingHref } from "./links";
 import type { Blast } from "./types";
 
-const NODE_HEIGHT = 48;
+export const NODE_HEIGHT = 48;
+const GRID = 24;
+
+type ReachNodeData = { node: GraphNode; name: string };
+type ReachNode = Node<ReachNodeData, "reach">;
 
 function useNames(ids: string[]): Record<string, string> {
   const [names, setNames] = useState<Record<string, string>>({});
@@ -25,55 +34,71 @@ function useNames(ids: string[]): Record<string, string> {
   return names;
 }
 
+function ReachNodeView({ data: { node, name } }: NodeProps<ReachNode>) {
+  const kind = humanise(node.kind);
+  return (
+    <a href={thingHref(node.id)}
+      className={`reach-node${node.focus ? " focus" : ""}${node.disputed ? " disputed" : ""}`}
+      style={{ width: NODE_WIDTH, height: NODE_HEIGHT }}>
+      {/* Edges leave to the right and arrive from the left; a reversed one the other way round. */}
+      <Handle type="target" position={Position.Left} id="in" isConnectable={false} />
+      <Handle type="source" position={Position.Right} id="out" isConnectable={false} />
+      <Handle type="target" position={Position.Right} id="back-in" isConnectable={false} />
+      <Handle type="source" position={Position.Left} id="back-out" isConnectable={false} />
+      <span className="reach-node-kind">{kind}</span>{" "}
+      <span className="reach-node-name">
+        {name}
+        {node.disputed ? " · tools disagree" : ""}
+      </span>
+    </a>
+  );
+}
+
+const nodeTypes = { reach: ReachNodeView };
+
+/** React Flow's nodes and edges for the laid-out graph; exported for tests. */
+export function flowElements(nodes: GraphNode[], edges: GraphEdge[], names: Record<string, string>): { nodes: ReachNode[]; edges: Edge[] } {
+  return {
+    nodes: nodes.map((node) => ({
+      id: node.id,
+      type: "reach",
+      position: { x: node.x, y: node.y - NODE_HEIGHT / 2 },
+      data: { node, name: names[node.id] ?? "…" },
+      width: NODE_WIDTH,
+      height: NODE_HEIGHT,
+    })),
+    edges: edges.map((edge) => ({
+      id: edge.id,
+      source: edge.from,
+      target: edge.to,
+      sourceHandle: edge.reversed ? "back-out" : "out",
+      targetHandle: edge.reversed ? "back-in" : "in",
+      label: [edge.label, ...edge.sources].filter(Boolean).join(" · "),
+      animated: edge.contested,
+      className: `reach-edge${edge.contested ? " contested" : ""}${edge.dashed ? " dashed" : ""}`,
+      markerEnd: { type: MarkerType.ArrowClosed, width: 16, height: 16 },
+    })),
+  };
+}
+
 export function ReachGraph({ blast }: { blast: Blast }) {
   const first = graphLayout(blast);
   const names = useNames(first.nodes.map((n) => n.id));
-  const { nodes, edges } = graphLayout(blast, names);
-  const at = new Map(nodes.map((n) => [n.id, n]));
-  const xs = nodes.flatMap((n) => [n.x, n.x + NODE_WIDTH]);
-  const ys = nodes.flatMap((n) => [n.y - NODE_HEIGHT / 2, n.y + NODE_HEIGHT / 2]);
-  const [minX, maxX, minY, maxY] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
-  const padX = (maxX - minX) * 0.2;
-  const padY = (maxY - minY) * 0.2 + 10;
-  const viewBox = `${minX - padX} ${minY - padY} ${maxX - minX + 2 * padX} ${maxY - minY + 2 * padY}`;
+  // React Flow measures its nodes again whenever it is handed new ones: hand it
+  // new ones only when the reach or a name changed, not on every poll of the page.
+  const reachKey = JSON.stringify(blast);
+  const { nodes, edges } = useMemo(() => {
+    const laid = graphLayout(blast, names);
+    return flowElements(laid.nodes, laid.edges, names);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [reachKey, names]);
   return (
-    <svg className="reach-graph" viewBox={viewBox} role="img" aria-label="What it reaches, as a graph">
-      <defs>
-        <pattern id="reach-grid" width="24" height="24" patternUnits="userSpaceOnUse">
-          <circle cx="1" cy="1" r="1" className="reach-grid-dot" />
-        </pattern>
-        <marker id="reach-arrow" viewBox="0 0 10 10" refX="10" refY="5" markerWidth="8" markerHeight="8" orient="auto-start-reverse">
-          <path d="M0,0 L10,5 L0,10 z" className="reach-arrow" />
-        </marker>
-      </defs>
-      <rect x={minX - padX} y={minY - padY} width={maxX - minX + 2 * padX} height={maxY - minY + 2 * padY} fill="url(#reach-grid)" />
-      {edges.map((edge) => {
-        const from = at.get(edge.from)!;
-        const to = at.get(edge.to)!;
-        const [a, b] = edge.reversed ? [from.x, to.x + NODE_WIDTH] : [from.x + NODE_WIDTH, to.x];
-        return (
-          <g key={edge.id} className={`reach-edge${edge.contested ? " contested" : ""}${edge.dashed ? " dashed" : ""}`}>
-            <line x1={a} y1={from.y} x2={b} y2={to.y} markerEnd="url(#reach-arrow)" />
-            <text x={(a + b) / 2} y={(from.y + to.y) / 2 - 6} textAnchor="middle">
-              {[edge.label, ...edge.sources].filter(Boolean).join(" · ")}
-            </text>
-          </g>
-        );
-      })}
-      {nodes.map((node) => (
-        <a key={node.id} href={thingHref(node.id)} aria-label={`${humanise(node.kind)} ${names[node.id] ?? "…"}`}>
-          <g className={`reach-node${node.focus ? " focus" : ""}${node.disputed ? " disputed" : ""}`}>
-            <rect x={node.x} y={node.y - NODE_HEIGHT / 2} width={NODE_WIDTH} height={NODE_HEIGHT} rx="8" />
-            <text x={node.x + 10} y={node.y - 4} className="reach-node-kind">
-              {humanise(node.kind)}
-            </text>
-            <text x={node.x + 10} y={node.y + 14}>
-              {names[node.id] ?? "…"}
-              {node.disputed ? " · tools disagree" : ""}
-            </text>
-          </g>
-        </a>
-      ))}
-    </svg>
+    <div className="reach-graph" role="figure" aria-label="What it reaches, as a graph">
+      <ReactFlow nodes={nodes} edges={edges} nodeTypes={nodeTypes} fitView fitViewOptions={{ padding: 0.2 }}
+        minZoom={0.2} maxZoom={1.25} nodesDraggable={false} nodesConnectable={false} nodesFocusable={false}
+        edgesFocusable={false} elementsSelectable={false} proOptions={{ hideAttribution: true }}>
+        <Background variant={BackgroundVariant.Dots} gap={GRID} />
+      </ReactFlow>
+    </div>
   );
 }

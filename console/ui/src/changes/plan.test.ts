@@ -1,6 +1,7 @@
 // Plan summaries count only fields (or resources) that differ; the signals row reads the change.
 import { describe, expect, it } from "vitest";
 import { graphLayout } from "./graphLayout";
+import { flowElements, NODE_HEIGHT } from "./ReachGraph";
 import { planSummary, resourceCounts, routerCounts } from "./plan";
 import { signals } from "./signals";
 import type { Blast, Change, Step } from "./types";
@@ -60,6 +61,21 @@ describe("graph layout", () => {
     expect(nodes[0].focus).toBe(true);
     expect(edges.find((e) => e.to === "y")).toMatchObject({ from: "x", reversed: true, contested: true, dashed: true, label: "serves" });
     expect(edges.find((e) => e.to === "x")).toMatchObject({ reversed: false, dashed: false });
+  });
+
+  it("hands React Flow top-left positions, back handles for reversed edges, and the edge marks", () => {
+    const laid = graphLayout(
+      blast({ reached: [reached("x", 1, "dev", "site"), reached("y", 2, "x", "device"),
+                        reached("z", 1, "y", "device", { contested: true, declared: false })] }),
+    );
+    const { nodes, edges } = flowElements(laid.nodes, laid.edges, { dev: "Core" });
+    expect(nodes.map((n) => [n.id, n.position, n.data.name])).toEqual([
+      ["dev", { x: 0, y: -NODE_HEIGHT / 2 }, "Core"], ["z", { x: 270, y: -37 - NODE_HEIGHT / 2 }, "…"],
+      ["x", { x: 270, y: 37 - NODE_HEIGHT / 2 }, "…"], ["y", { x: 540, y: -NODE_HEIGHT / 2 }, "…"]]);
+    expect(edges.find((e) => e.target === "y")).toMatchObject({
+      source: "x", sourceHandle: "out", targetHandle: "in", animated: false, className: "reach-edge" });
+    expect(edges.find((e) => e.target === "z")).toMatchObject({
+      source: "y", sourceHandle: "back-out", targetHandle: "back-in", animated: true, className: "reach-edge contested dashed" });
   });
 
   it("draws at most 40 nodes", () => {

@@ -44,6 +44,16 @@ export function timelineX(ms: number, span: { start: number; end: number }): num
   return CHART_LEFT + ((ms - span.start) / (span.end - span.start)) * (CHART_RIGHT - CHART_LEFT);
 }
 
+export const CHART_WIDTH = 1000;
+
+/** Where a mark's hover card goes, in percent of the chart: beside the mark at
+ * (x, y) in chart units, on its right in the chart's left part and on its left
+ * past the middle, so that it stays inside the chart. */
+export function hoverCardPlacement(x: number, y: number, height: number): { left: string; top: string; side: "right" | "left" } {
+  const percent = (share: number) => `${(share * 100).toFixed(2)}%`;
+  return { left: percent(x / CHART_WIDTH), top: percent(y / height), side: x > CHART_WIDTH * 0.6 ? "left" : "right" };
+}
+
 function firstText(record: unknown): string | null {
   if (!record || typeof record !== "object") return null;
   const r = record as Record<string, unknown>;

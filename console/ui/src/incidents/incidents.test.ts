@@ -1,6 +1,6 @@
 // The incident vocabulary and the desk's arithmetic.
 import { describe, expect, it } from "vitest";
-import { draftText, pathLayout, supplierProgress, timelineSpan } from "./desk";
+import { draftText, hoverCardPlacement, pathLayout, supplierProgress, timelineSpan } from "./desk";
 import type { PathHop } from "./types";
 import { verdictThanks } from "./verdict";
 import { confidenceBadge, headline, impactWords, incidentTone, phaseWords } from "./words";
@@ -56,6 +56,15 @@ describe("timeline span", () => {
     const span = timelineSpan(opened, [{ at: "2026-03-05T10:30:00Z", since: "2026-03-05T09:50:00Z" }]);
     expect([span.start, span.end]).toEqual([Date.parse("2026-03-05T09:50:00Z"), Date.parse("2026-03-05T10:30:00Z")]);
   });
+});
+
+describe("timeline hover card", () => {
+  it.each([
+    [130, 17, 100, { left: "13.00%", top: "17.00%", side: "right" }],
+    [600, 51, 200, { left: "60.00%", top: "25.50%", side: "right" }],
+    [601, 51, 200, { left: "60.10%", top: "25.50%", side: "left" }],
+    [990, 85, 170, { left: "99.00%", top: "50.00%", side: "left" }],
+  ])("a mark at %d, %d of a chart %d tall", (x, y, height, placement) => expect(hoverCardPlacement(x, y, height)).toEqual(placement));
 });
 
 describe("draft text", () => {

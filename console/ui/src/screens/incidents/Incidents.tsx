@@ -23,7 +23,7 @@ import { changeHref } from "../../changes/links";
 import { RouterCard } from "../../changes/RouterCard";
 import { StatusBadge } from "../../changes/StatusBadge";
 import type { Change } from "../../changes/types";
-import { draftText, pathLayout, supplierProgress, timelineSpan, timelineX } from "../../incidents/desk";
+import { CHART_WIDTH, draftText, hoverCardPlacement, pathLayout, supplierProgress, timelineSpan, timelineX } from "../../incidents/desk";
 import { PhaseBadge } from "../../incidents/PhaseBadge";
 import type { CaseDetail, CaseSummary, TimelineEvent, TrailItem } from "../../incidents/types";
 import { VerdictWidget } from "../../incidents/Verdict";
@@ -576,18 +576,21 @@ const secondFormat = new Intl.DateTimeFormat("en-ZA", { timeZone: "Africa/Johann
 const atSecond = (when: string) => secondFormat.format(Date.parse(when));
 
 function Timeline({ detail }: { detail: CaseDetail }) {
-  const [hover, setHover] = useState<TimelineEvent | null>(null);
+  const [hovered, setHover] = useState<{ event: TimelineEvent; x: number; y: number } | null>(null);
+  const hover = hovered?.event ?? null;
   const events = detail.timeline;
   const span = useMemo(() => timelineSpan(detail.opened_at, events), [detail.opened_at, events]);
   const rows = EVENT_TYPES.filter(([key]) => events.some((e) => eventType(e.event_type).key === key));
   const newest = useMemo(() => [...events].sort((a, b) => b.at.localeCompare(a.at)).slice(0, TIMELINE_ROWS), [events]);
   if (!events.length) return <EmptyState title="No events recorded">Signals attach to the case as they arrive.</EmptyState>;
   const height = rows.length * 34 + 30;
+  const card = hovered && hoverCardPlacement(hovered.x, hovered.y, height);
   return (
     <>
       <Panel title="Events over time">
         <p className="frame-muted">Each event in the standard alarm model (ITU-T X.733 / TMF642); hollow marks are clears.</p>
-        <svg viewBox={`0 0 1000 ${height}`} className="desk-chart" role="img" aria-label="Events over time">
+        <div className="desk-chart-area">
+        <svg viewBox={`0 0 ${CHART_WIDTH} ${height}`} className="desk-chart" role="img" aria-label="Events over time">
           {Array.from({ length: 7 }, (_, i) => {
             const x = 130 + (i * (990 - 130)) / 6;
             return (
@@ -604,7 +607,7 @@ function Timeline({ detail }: { detail: CaseDetail }) {
                 const x = timelineX(Date.parse(e.at), span);
                 const since = e.since && e.since !== e.at ? timelineX(Date.parse(e.since), span) : null;
                 return (
-                  <g key={e.id} onMouseEnter={() => setHover(e)} onMouseLeave={() => setHover(null)}>
+                  <g key={e.id} onMouseEnter={() => setHover({ event: e, x, y: row * 34 + 17 })} onMouseLeave={() => setHover(null)}>
                     {since !== null && <rect x={since} y={row * 34 + 13} width={Math.max(1, x - since)} height={8} className="chart-bar" opacity={0.35} />}
                     <circle cx={x} cy={row * 34 + 17} r={hover?.id === e.id ? 6 : 4.5} className={e.problem ? "chart-problem" : "chart-clear"} />
                   </g>
@@ -613,13 +616,14 @@ function Timeline({ detail }: { detail: CaseDetail }) {
             </g>
           ))}
         </svg>
-        {hover && (
-          <div className="chart-card" role="status">
+        {hover && card && (
+          <div className={`chart-card beside-${card.side}`} role="status" style={{ left: card.left, top: card.top }}>
             <Badge tone={impactWords(hover.impact, hover.problem).tone}>{impactWords(hover.impact, hover.problem).label}</Badge>{" "}
             {humanise(hover.probable_cause)} · {atSecond(hover.at)} · {[hover.host, hover.interface].filter(Boolean).join(" · ")}
             <p>{hover.text}</p>
           </div>
         )}
+        </div>
       </Panel>
       <Panel title="Every event">
         <table className="desk-table">

@@ -2,6 +2,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
+import { JsonViewer } from "./JsonViewer";
 import { pagerText } from "./Pager";
 import { SortableTable, type SortOrder } from "./SortableTable";
 
@@ -32,5 +33,40 @@ describe("sortable table", () => {
     expect(screen.getAllByRole("cell").map((c) => c.textContent)).toEqual(["Tower A", "Tower B"]);
     fireEvent.click(screen.getByRole("button"));
     expect(header.getAttribute("aria-sort")).toBe("descending");
+  });
+});
+
+describe("JSON viewer", () => {
+  const levels = (container: HTMLElement) =>
+    [...container.querySelectorAll("details")].map((d) => [d.querySelector("summary")?.textContent?.trim(), d.open]);
+
+  it("unfolds the value and its members, and folds from the third level down", () => {
+    const { container } = render(<JsonViewer value={{ site: { links: [{ to: "b", cost: 10 }] }, none: [], note: null }} />);
+    expect(levels(container)).toEqual([
+      ["{ 3 keys }", true],
+      ['"site": { 1 key }', true],
+      ['"links": [ 1 item ]', false],
+      ["{ 2 keys }", false],
+    ]);
+    expect(container.textContent).toContain('"none": []');
+    expect(container.textContent).toContain('"cost": 10');
+    fireEvent.click(screen.getByText('"links":'));
+    expect(levels(container)[2][1]).toBe(true);
+  });
+
+  it.each([
+    ["a string", '"a string"'],
+    [undefined, "undefined"],
+    [{ at: new Date(0) }, '"1970-01-01T00:00:00.000Z"'],
+  ])("shows %o as %s", (value, text) => {
+    const { container } = render(<JsonViewer value={value} />);
+    expect(container.textContent).toContain(text);
+  });
+
+  it("shows a value JSON cannot hold as its text", () => {
+    const loop: Record<string, unknown> = {};
+    loop.self = loop;
+    const { container } = render(<JsonViewer value={loop} />);
+    expect(container.textContent).toBe("[object Object]");
   });
 });
