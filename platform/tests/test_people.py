@@ -11,10 +11,10 @@ from conftest import OWNER_PASSWORD, bearer, sign_in
 def test_the_demo_organisation_shows_every_mark(client, owner_headers):
     people = {a["username"].split("@")[0]: a for a in client.get("/api/auth/accounts", headers=owner_headers).json()}
     assert people["owner"]["role"] == "owner" and people["owner"]["mfa_required"] is False
-    assert people["lerato"]["disabled"] and people["sipho"]["locked"] and people["ayanda"]["must_change_password"]
-    assert people["naledi"]["mfa"] and people["naledi"]["recovery_codes_left"] == 2
+    assert people["lerato"]["disabled"] and people["bongani"]["locked"] and people["ayanda"]["must_change_password"]
+    assert people["nomvula"]["mfa"] and people["nomvula"]["recovery_codes_left"] == 2
     assert people["pieter"]["mfa_required"] and not people["pieter"]["mfa"]
-    assert people["owner"]["sessions"] >= 2  # this one and the demo's devices; the AI is not counted
+    assert people["owner"]["sessions"] == 1 and people["nomvula"]["sessions"] == 3  # the AI is not counted
     invites = client.get("/api/auth/invites", headers=owner_headers).json()
     assert sorted(i["person"] for i in invites) == ["Megan Pillay", "Thabo Nkosi"]
     roles = client.get("/api/org/policy", headers=owner_headers).json()["roles"]
@@ -49,21 +49,21 @@ def test_an_added_admin_chooses_a_password_then_sets_up_an_authenticator(client,
 def test_acts_on_accounts_refuse_and_record(client, owner_headers, still_clock):
     act = lambda who, action, why="phoned the NOC": client.post(  # noqa: E731
         f"/api/auth/accounts/{who}/{action}", json={"why": why}, headers=owner_headers)
-    assert act("sipho@blue-isp.example", "unlock", "ok").status_code == 422
+    assert act("bongani@blue-isp.example", "unlock", "ok").status_code == 422
     assert act("owner@isp.example", "disable").status_code == 403
     assert act("owner@isp.example", "reset-mfa").status_code == 403
     assert act("nobody@isp.example", "unlock").status_code == 404
-    assert act("sipho@blue-isp.example", "explode").status_code == 404
+    assert act("bongani@blue-isp.example", "explode").status_code == 404
     role = client.post("/api/org/people", json={"people": {"Thandi Mokoena": "viewer"}, "why": "testing"}, headers=owner_headers)
     assert role.status_code == 403
-    assert act("sipho@blue-isp.example", "unlock").status_code == 200
+    assert act("bongani@blue-isp.example", "unlock").status_code == 200
     reset = act("ayanda@blue-isp.example", "reset-password").json()
     assert len(reset["temporary_password"]) >= 15
-    assert act("naledi@blue-isp.example", "reset-mfa").status_code == 200
+    assert act("nomvula@blue-isp.example", "reset-mfa").status_code == 200
     moved = client.post("/api/org/people", json={"people": {"Johan Botha": "viewer"}, "why": "moved to billing"}, headers=owner_headers)
     assert moved.status_code == 200
     people = {a["username"].split("@")[0]: a for a in client.get("/api/auth/accounts", headers=owner_headers).json()}
-    assert not people["sipho"]["locked"] and not people["naledi"]["mfa"] and people["johan"]["role"] == "viewer"
+    assert not people["bongani"]["locked"] and not people["nomvula"]["mfa"] and people["johan"]["role"] == "viewer"
     record = client.get("/api/auth/audit", headers=owner_headers).json()
     assert [e["kind"] for e in record[:4]] == ["role_changed", "mfa_reset", "account_password_reset", "account_unlocked"]
     assert record[3]["why"] == "phoned the NOC" and record[3]["actor"] == "human:Thandi Mokoena"
@@ -81,7 +81,7 @@ def test_every_people_act_steps_up(client, owner_headers, still_clock):
     still_clock.advance(301)
     for path, body in [
         ("/api/auth/accounts", {"username": "x@isp.example", "person": "X Y", "role": "viewer", "why": "because"}),
-        ("/api/auth/accounts/sipho@blue-isp.example/unlock", {"why": "because"}),
+        ("/api/auth/accounts/bongani@blue-isp.example/unlock", {"why": "because"}),
         ("/api/org/people", {"people": {"Johan Botha": "viewer"}, "why": "because"}),
         ("/api/auth/invites", {"email": "x@isp.example", "person": "X Y", "role": "viewer", "why": "because"}),
         ("/api/auth/invites/x/withdraw", {}),

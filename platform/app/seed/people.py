@@ -17,9 +17,9 @@ DAY = 86400
 
 # (username, person, role, mark)
 PEOPLE = [
-    ("naledi", "Naledi Khumalo", "admin", "authenticator_on"),
+    ("nomvula", "Nomvula Khumalo", "admin", "authenticator_on"),
     ("pieter", "Pieter van Wyk", "admin", "authenticator_needed"),
-    ("sipho", "Sipho Dlamini", "noc_engineer", "locked"),
+    ("bongani", "Bongani Sithole", "noc_engineer", "locked"),
     ("ayanda", "Ayanda Zulu", "customer_care", "temporary_password"),
     ("lerato", "Lerato Molefe", "viewer", "disabled"),
     ("johan", "Johan Botha", "noc_engineer", None),
@@ -33,7 +33,8 @@ INVITES = [
 ]
 INVITE_DAYS = 7
 
-# The owner's other devices, as their browsers named themselves.
+# An administrator's devices, as their browsers named themselves, and their AI.
+DEVICE_OWNER = "nomvula"
 DEVICES = [
     ("web", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0 Safari/537.36",
      "10.20.0.14", 3 * DAY, 600),
@@ -74,11 +75,12 @@ def lay(conn: sqlite3.Connection, workspace_id: int, owner_id: int, data_dir: Pa
     owner = conn.execute("SELECT username, person FROM accounts WHERE id = ?", (owner_id,)).fetchone()
     by = f"human:{owner['person']}"
     now = clock.seconds()
+    made: dict[str, int] = {}
     for user, person, role, mark in PEOPLE:
         username = f"{user}@{DOMAIN}"
         if conn.execute("SELECT 1 FROM accounts WHERE username_key = ?", (names.email_key(username),)).fetchone():
             continue
-        account_id = _account(conn, workspace_id, username, person, role)
+        account_id = made[user] = _account(conn, workspace_id, username, person, role)
         _mark(conn, data_dir, account_id, username, mark)
         audit.record(conn, "account_created", actor=by, workspace_id=workspace_id, username=username, why="Joined the NOC")
     for email, person, role, days, code in INVITES:
@@ -89,22 +91,32 @@ def lay(conn: sqlite3.Connection, workspace_id: int, owner_id: int, data_dir: Pa
             (new_token(9), workspace_id, email, person, role, invite_code_hash(code or secrets.token_hex(8)),
              owner["person"], sent, sent + INVITE_DAYS * DAY),
         )
+    holder = made.get(DEVICE_OWNER)
+    if holder is not None:
+        _devices(conn, holder, workspace_id, now)
+    _record(conn, workspace_id, owner["username"], by)
+
+
+def _devices(conn: sqlite3.Connection, holder: int, workspace_id: int, now: float) -> None:
     for surface, agent, address, age, idle in DEVICES:
         conn.execute(
             "INSERT INTO sessions (id, token_hash, account_id, workspace_id, surface, created_at, last_seen_at, user_agent,"
             " address) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            (new_token(12), token_hash(new_token()), owner_id, workspace_id, surface, now - age, now - idle, agent, address),
+            (new_token(12), token_hash(new_token()), holder, workspace_id, surface, now - age, now - idle, agent, address),
         )
     conn.execute(
         "INSERT INTO sessions (id, token_hash, account_id, workspace_id, surface, created_at, last_seen_at, user_agent,"
         " expires_at) VALUES (?, ?, ?, ?, 'mcp', ?, ?, 'AI: Claude', ?)",
-        (new_token(12), token_hash(new_token()), owner_id, workspace_id, now - 5 * DAY, now - 3600, now + 85 * DAY),
+        (new_token(12), token_hash(new_token()), holder, workspace_id, now - 5 * DAY, now - 3600, now + 85 * DAY),
     )
+
+
+def _record(conn: sqlite3.Connection, workspace_id: int, owner_username: str, by: str) -> None:
     for kind, username, why, address in [
-        ("sign_in_refused", f"sipho@{DOMAIN}", None, "10.20.7.9"),
-        ("mfa_enrolled", f"naledi@{DOMAIN}", None, "10.20.0.22"),
+        ("sign_in_refused", f"bongani@{DOMAIN}", None, "10.20.7.9"),
+        ("mfa_enrolled", f"nomvula@{DOMAIN}", None, "10.20.0.22"),
         ("account_disabled", f"lerato@{DOMAIN}", "Left the company", None),
-        ("signed_in", owner["username"], None, "10.20.0.14"),
+        ("signed_in", owner_username, None, "10.20.0.14"),
     ]:
         audit.record(conn, kind, actor=by if kind == "account_disabled" else f"human:{username}",
                      workspace_id=workspace_id, username=username, why=why, address=address)
