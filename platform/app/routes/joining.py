@@ -189,8 +189,9 @@ def recover_start(body: RecoverStart, request: Request, settings: AuthSettings =
             (account["id"], _code_hash(account["id"], code), clock.seconds() + RECOVERY_CODE_SECONDS),
         )
     mail.send(settings.mail_outbox, email, f"Your Vostrelane recovery code: {code}",
-              f"Someone asked to recover the Vostrelane workspace of this address. The code is {code}; it works for"
-              " 10 minutes.\n\nIf this was not you, ignore this message: nothing changes without the code.\n")
+              f"Someone asked to recover the Vostrelane workspace of this address.\n"
+              f"The code is {code}; it works for 10 minutes.\n\n"
+              "If this was not you, ignore this message: nothing changes without the code.\n")
     return {"sent": True}
 
 
@@ -220,7 +221,8 @@ def recover_confirm(body: RecoverCode, request: Request, settings: AuthSettings 
             conn.execute("COMMIT")
             if cancel is not None and settings.mail_outbox is not None:
                 mail.send(settings.mail_outbox, account["username"], "Recovery of your Vostrelane workspace has started",
-                          f"Recovery of your workspace started. It can be finished from {audit.iso(available_at)}.\n\n"
+                          f"Recovery of your workspace started.\n"
+                          f"It can be finished from {audit.iso(available_at)}.\n\n"
                           f"If this was not you, cancel it with this code: {cancel}\n")
             return {"available_at": audit.iso(available_at)}
         conn.execute("DELETE FROM recoveries WHERE account_id = ?", (account["id"],))

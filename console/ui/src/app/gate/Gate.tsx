@@ -147,7 +147,9 @@ export function Gate({ screens }: { screens: GateScreens }) {
     screen = <main className="gate-screen"><Spinner label="Connecting" /></main>;
   } else if (!session && config.required) {
     if (aside === "recovery") screen = <screens.recovery onBack={() => setAside(null)} />;
-    else if (aside === "invitation") screen = <screens.invitation onBack={() => setAside(null)} invited={invited} />;
+    else if (aside === "invitation") screen = (
+        <screens.invitation onBack={() => setAside(null)} invited={invited} passkeys={config.methods.includes("passkey")} />
+      );
     else
       screen = (
         <SignInScreen

@@ -20,5 +20,5 @@ export interface GateScreens {
   passwordOwed: ComponentType;
   requiredAuthenticator: ComponentType;
   recovery: ComponentType<BackProps>;
-  invitation: ComponentType<BackProps & { invited?: Invited | null }>;
+  invitation: ComponentType<BackProps & { invited?: Invited | null; passkeys?: boolean }>;
 }

@@ -83,7 +83,7 @@ export function AddPerson({ mail, roles, onDone }: { mail: boolean; roles: Roles
         </label>
         <label>
           Role
-          <select value={role} onChange={(e) => setRole(e.target.value)} aria-describedby="add-person-role-says">
+          <select aria-label="Role" value={role} onChange={(e) => setRole(e.target.value)} aria-describedby="add-person-role-says">
             {Object.entries(roles).map(([name, entry]) => (
               <option key={name} value={name}>{entry.label}</option>
             ))}

@@ -19,17 +19,17 @@ interface Invitation {
 
 const text = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-export function JoinStep({ onBack, invited }: BackProps & { invited?: Invited | null }) {
+export function JoinStep({ onBack, invited, passkeys = true }: BackProps & { invited?: Invited | null; passkeys?: boolean }) {
+  const passkeysPossible = passkeys && canUsePasskeys() && surface() !== "desktop";
   const [organisation, setOrganisation] = useState(invited?.organisation ?? "");
   const [code, setCode] = useState(invited?.code ?? "");
   const [invitation, setInvitation] = useState<Invitation | null>(null);
-  const [withPasskey, setWithPasskey] = useState(canUsePasskeys() && surface() !== "desktop");
+  const [withPasskey, setWithPasskey] = useState(passkeysPossible);
   const [password, setPassword] = useState("");
   const [again, setAgain] = useState("");
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const pending = useRef<AbortController | null>(null);
-  const passkeysPossible = canUsePasskeys() && surface() !== "desktop";
 
   const check = async () => {
     pending.current?.abort();
