@@ -11,6 +11,7 @@ import { SettingsScreen } from "../settings/SettingsScreen";
 import { onDemand } from "./onDemand";
 import { SecurityScreen } from "../../../screens/security/SecurityScreen";
 import { PeopleScreen } from "../../../screens/people/PeopleScreen";
+import { YourView } from "../../../screens/view/YourView";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
@@ -30,6 +31,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   settings: SettingsScreen,
   security: SecurityScreen,
   people: PeopleScreen,
+  view: YourView,
   knowledge: KnowledgeScreen,
   list: ListScreen,
   ask: AskPage,
