@@ -332,6 +332,7 @@ def setup(body: NewAccount, request: Request, settings: AuthSettings = Depends(a
         email, person = _identity(body.email, body.person)
         code_right = _setup_code_right(conn, settings, body.code, request)
         stored = accounts.hash_password(body.password)  # before the write lock: nobody waits on it
+        accounts.unusable_hash()  # the demo's people keep it: made now, not under the lock
         conn.execute("BEGIN IMMEDIATE")  # two first accounts must not race
         if _has_accounts(conn):
             raise _refuse(409, "This server is already set up. Sign in instead.")
@@ -471,6 +472,7 @@ def passkey_sign_up(body: PasskeyAnswer, request: Request, settings: AuthSetting
             challenge = passkeys.take(conn, body.challenge_id, "sign-up")
             email, person = _identity(challenge.email or "", challenge.person or "")
             code_right = _setup_code_right(conn, settings, body.code, request)
+            accounts.unusable_hash()  # made before the write lock, like every hash
             conn.execute("BEGIN IMMEDIATE")
             first = _admit(conn, settings, email, code_right, body.email_proof)
             _refuse_taken(conn, email, request, throttled=False)  # its options step was throttled, or it carries a proof

@@ -138,6 +138,7 @@ def invite_passkey(body: InvitePasskey, request: Request, settings: AuthSettings
                 raise passkeys.PasskeyRefused("That passkey request belongs to another invitation.")
             origins = list(request.app.state.settings.passkey_origins)
             credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, origins)
+            accounts.unusable_hash()  # made before the write lock
             conn.execute("BEGIN IMMEDIATE")
             account_id = _join(conn, invite, accounts.unusable_hash(), False)
             conn.execute("UPDATE accounts SET webauthn_user_id = ? WHERE id = ?", (challenge.user_id, account_id))
@@ -208,6 +209,7 @@ def recover_confirm(body: RecoverCode, request: Request, settings: AuthSettings 
                 or not same(row["code_hash"], _code_hash(account["id"], body.code))):
             raise refuse(400, "That code is not right or has run out. Send a new one.")
         attempt_limit.give_back(conn, reserved)
+        accounts.unusable_hash()  # made before the write lock
         conn.execute("BEGIN IMMEDIATE")
         conn.execute("UPDATE recoveries SET code_hash = NULL WHERE account_id = ?", (account["id"],))  # each code works once
         if row["available_at"] is None or row["available_at"] > now:

@@ -160,10 +160,10 @@ describe("a slow answer after its form went away", () => {
     await page.getByRole("button", { name: "Lost your way in?" }).click();
     await cancelled;
     await slow.release();
-    await page.getByText("This step is not available in this version of the console.").waitFor();
+    await page.getByRole("heading", { name: "Lost your way in?" }).waitFor();
     expect(await page.evaluate(() => sessionStorage.getItem("vostrelane.session"))).toBeNull();
     await expectAccessible(page);
-    await page.getByRole("button", { name: "Back" }).click();
+    await page.getByRole("button", { name: "Back to sign in" }).click();
     await page.getByRole("heading", { name: "Welcome back" }).waitFor();
   });
 
