@@ -231,6 +231,17 @@ def test_a_version_is_decided_once_with_its_hash_unchanged(admin):
     assert admin.post(decide + "reject", json={"why": "second thoughts"}).status_code == 409
 
 
+def test_an_earlier_version_put_back_is_in_force_even_within_the_same_second(admin):
+    admin.post("/api/adapters", json={"definition": DEFINITION})
+    admin.post("/api/adapters", json={"definition": {**DEFINITION, "name": "Wazuh 2"}})
+    decide = "/api/adapters/wazuh/versions/"
+    assert admin.post(decide + "1/approve", json={"why": "first"}).json()["in_force"] == 1
+    assert admin.post(decide + "1/revert", json={"why": "in force already"}).status_code == 409
+    assert admin.post(decide + "2/approve", json={"why": "second"}).json()["in_force"] == 2
+    assert admin.post(decide + "1/revert", json={"why": "the second reads too much"}).json()["in_force"] == 1
+    assert admin.post(decide + "2/revert", json={"why": "and back again"}).json()["in_force"] == 2
+
+
 def test_a_version_with_problems_cannot_be_approved(admin):
     # The demo's PRTG version 2 was declined for a path escaping its base.
     bad = {**DEFINITION, "id": "bad", "requests": [{**DEFINITION["requests"][0], "path": "//169.254.169.254/x"}]}

@@ -7,12 +7,12 @@ import { SourceDrawer } from "./SourceDrawer";
 import type { Source } from "./types";
 import { kindName, lastHeard, matchesFind, readThrough, standing, writes } from "./words";
 
-export function ConnectedTab({ sources, admin, engineer, onConnect, onChanged }: {
-  sources: Source[]; admin: boolean; engineer: boolean; onConnect: () => void; onChanged: () => void;
+export function ConnectedTab({ sources, admin, engineer, open, onOpen, onConnect, onChanged }: {
+  sources: Source[]; admin: boolean; engineer: boolean; open: string | null; onOpen: (id: string | null) => void;
+  onConnect: () => void; onChanged: () => void;
 }) {
   const [find, setFind] = useState("");
   const [sort, setSort] = useState<SortOrder | null>(null);
-  const [open, setOpen] = useState<string | null>(null);
   const rows = useMemo(() => {
     const found = sources.filter((s) => matchesFind(s, find));
     if (!sort) return found;
@@ -35,7 +35,7 @@ export function ConnectedTab({ sources, admin, engineer, onConnect, onChanged }:
   }
   const columns: Column<Source>[] = [
     { key: "name", label: "Name", sortable: true, render: (s) => (
-      <button type="button" className="link-button" onClick={() => setOpen(s.id)}>{s.name}</button>
+      <button type="button" className="link-button" onClick={() => onOpen(s.id)}>{s.name}</button>
     ) },
     { key: "kind", label: "What it is", sortable: true, render: kindName },
     { key: "through", label: "Read through", render: readThrough },
@@ -52,7 +52,8 @@ export function ConnectedTab({ sources, admin, engineer, onConnect, onChanged }:
         <input type="search" placeholder="Find a connection" aria-label="Find a connection" value={find} onChange={(e) => setFind(e.target.value)} />
       </label>
       <SortableTable columns={columns} rows={rows} rowKey={(s) => s.id} sort={sort} onSort={setSort} />
-      {opened && <SourceDrawer source={opened} admin={admin} onClose={() => setOpen(null)} onChanged={onChanged} />}
+      {open && !opened && <p role="status">{`No connection is called ${open}.`}</p>}
+      {opened && <SourceDrawer source={opened} admin={admin} onClose={() => onOpen(null)} onChanged={onChanged} />}
     </section>
   );
 }
