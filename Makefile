@@ -108,7 +108,7 @@ test-console: console
 	scripts/console-e2e
 
 # Each benchmark prints its ratios against a named peer, measured in one run.
-bench: native
+bench: native ui
 	@for b in bench/*.py; do [[ -e $$b ]] || continue; echo "== $$b"; $(PY) $$b || exit 1; done
 
 clean:
