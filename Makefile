@@ -133,7 +133,7 @@ test-console-portable:
 	else echo "console/src/lib includes no OS header"; fi
 
 # Each benchmark prints its ratios against a named peer, measured in one run.
-bench: native
+bench: native ui
 	@for b in bench/*.py; do [[ -e $$b ]] || continue; echo "== $$b"; $(PY) $$b || exit 1; done
 
 clean:

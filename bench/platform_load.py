@@ -11,17 +11,14 @@ from __future__ import annotations
 import asyncio
 import os
 import pathlib
-import socket
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
 
 import httpx
+from support.platform_process import PLATFORM, Platform
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-PLATFORM = ROOT / "platform"
 sys.path.insert(0, str(PLATFORM))
 
 from app import many_cases  # noqa: E402
@@ -29,50 +26,6 @@ from app import many_cases  # noqa: E402
 CLIENTS = 32
 SECONDS = float(os.environ.get("LOAD_SECONDS", "30"))
 POLLS = ["/api/console/overview", "/api/console/cases?hours=72", "/api/work/cases?state=open&size=50", "/api/inlay/changes"]
-PASSWORD = "correct horse battery staple"
-
-
-def free_port() -> int:
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Platform:
-    def __init__(self, data_dir: pathlib.Path):
-        self.port = free_port()
-        self.url = f"http://127.0.0.1:{self.port}"
-        self.stop_file = data_dir / "runtime.stop"
-        self.stop_file.unlink(missing_ok=True)
-        env = dict(os.environ, VOSTRELANE_DATA_DIR=str(data_dir), PYTHONUTF8="1", PYTHONDONTWRITEBYTECODE="1")
-        self.process = subprocess.Popen(
-            [sys.executable, "-m", "app.cli", "local", "--port", str(self.port), "--stop-file", str(self.stop_file)],
-            cwd=PLATFORM, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        )
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            try:
-                if httpx.get(self.url + "/api/health", timeout=1).status_code == 200:
-                    return
-            except httpx.TransportError:
-                pass
-            time.sleep(0.1)
-        raise SystemExit("the platform did not become healthy")
-
-    def sign_in(self) -> dict[str, str]:
-        owner = {"email": "owner@isp.example", "person": "Load Test", "password": PASSWORD}
-        httpx.post(self.url + "/api/auth/setup", json=owner, timeout=60)
-        r = httpx.post(self.url + "/api/auth/sign-in", json={"username": owner["email"], "password": PASSWORD}, timeout=60)
-        r.raise_for_status()
-        return {"Authorization": f"Bearer {r.json()['token']}"}
-
-    def stop(self) -> None:
-        self.stop_file.write_text("stop")
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
 
 
 def served(url: str, headers: dict[str, str]) -> list[str]:

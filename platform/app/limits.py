@@ -69,6 +69,14 @@ def json_depth(body: bytes) -> int:
     return deepest
 
 
+def too_deep(body: bytes) -> bool:
+    # Nesting is at most the number of opening brackets (those inside strings only
+    # add to it), so most bodies are settled without walking them byte by byte.
+    if body.count(b"[") + body.count(b"{") <= MAX_JSON_DEPTH:
+        return False
+    return json_depth(body) > MAX_JSON_DEPTH
+
+
 async def _refuse(send: Send, status: int, message: str, code: str) -> None:
     body = json.dumps({"detail": {"message": message, "code": code}}).encode()
     await send(
@@ -134,7 +142,7 @@ class RequestLimits:
             more = message.get("more_body", False)
         body = b"".join(chunks)
 
-        if _is_json(content_type) and json_depth(body) > MAX_JSON_DEPTH:
+        if _is_json(content_type) and too_deep(body):
             await _refuse(send, 422, f"The request is nested deeper than {MAX_JSON_DEPTH} levels.", "too_deep")
             return
 

@@ -16,6 +16,7 @@ from fastapi.responses import JSONResponse
 from starlette.exceptions import HTTPException as StarletteHTTPException
 
 from app import db, page, routes
+from app.event_intake import EventIntake
 from app.host_check import HostCheck
 from app.limits import RequestLimits
 from app.settings import Settings
@@ -31,6 +32,7 @@ def _route_modules():
 def create_app(settings: Settings) -> FastAPI:
     app = FastAPI(title="Vostrelane platform", docs_url=None, redoc_url=None, openapi_url="/api/openapi.json")
     app.state.settings = settings
+    app.state.intake = EventIntake()  # receiving sources' events, kept by one writer
     # Inside CORS, so that a refusal of an oversized body still reaches the console's page.
     app.add_middleware(RequestLimits)
     app.add_middleware(

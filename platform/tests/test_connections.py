@@ -2,6 +2,7 @@
 versions and their decisions, apps' sign-in and tools."""
 from __future__ import annotations
 
+import asyncio
 import hashlib
 import json
 import os
@@ -10,6 +11,7 @@ from urllib.parse import parse_qs, urlsplit
 
 import pytest
 import rfc8785
+from fastapi import HTTPException
 
 from app import db, platform_key
 from people import signed_in
@@ -140,6 +142,28 @@ def test_a_webhook_answers_only_its_own_token_and_nothing_when_detached(admin):
     assert post_webhook(admin, hook, "{}").status_code == 200
 
 
+def test_events_arriving_together_are_kept_together_and_a_refused_one_spoils_none(admin):
+    from app.event_intake import EventIntake, token_hash
+
+    hook = connect_webhook(admin)
+    good, wrong = token_hash(WEBHOOK_SECRET), token_hash("f" * 48)
+    posts = [(hook, good, json.dumps({"n": n}).encode()) for n in range(40)]
+    posts[7] = (hook, wrong, b"{}")
+    posts[13] = (hook, good, b"{not json")
+    posts[21] = ("no-such-hook", good, b"{}")
+
+    async def post_all():
+        intake = EventIntake()
+        return await asyncio.gather(*(intake.keep(*p) for p in posts), return_exceptions=True)
+
+    outcomes = asyncio.run(post_all())
+    refused = {i: o.status_code for i, o in enumerate(outcomes) if isinstance(o, HTTPException)}
+    assert refused == {7: 401, 13: 400, 21: 401}
+    assert source(admin, hook)["records"] == 37
+    kept = db.connect().execute("SELECT payload FROM source_events WHERE source = ? ORDER BY id", (hook,)).fetchall()
+    assert [json.loads(p)["n"] for (p,) in kept] == [n for n in range(40) if n not in refused]
+
+
 def test_credentials_are_sealed_to_the_platform_key_and_never_in_clear(admin, data_dir):
     password, token, client_secret = "router-pass-7f3a", "desk-token-91bc", "client-secret-55de"
     admin.post("/api/sources", json={**ROUTER, "config": {"targets": [{"address": "10.0.0.1"}]},
@@ -205,6 +229,17 @@ def test_a_version_is_decided_once_with_its_hash_unchanged(admin):
     r = admin.post(decide + "approve", json={"why": "tried"})
     assert r.status_code == 200 and r.json()["in_force"] == 1
     assert admin.post(decide + "reject", json={"why": "second thoughts"}).status_code == 409
+
+
+def test_an_earlier_version_put_back_is_in_force_even_within_the_same_second(admin):
+    admin.post("/api/adapters", json={"definition": DEFINITION})
+    admin.post("/api/adapters", json={"definition": {**DEFINITION, "name": "Wazuh 2"}})
+    decide = "/api/adapters/wazuh/versions/"
+    assert admin.post(decide + "1/approve", json={"why": "first"}).json()["in_force"] == 1
+    assert admin.post(decide + "1/revert", json={"why": "in force already"}).status_code == 409
+    assert admin.post(decide + "2/approve", json={"why": "second"}).json()["in_force"] == 2
+    assert admin.post(decide + "1/revert", json={"why": "the second reads too much"}).json()["in_force"] == 1
+    assert admin.post(decide + "2/revert", json={"why": "and back again"}).json()["in_force"] == 2
 
 
 def test_a_version_with_problems_cannot_be_approved(admin):

@@ -2,17 +2,14 @@
 attaching again, and the webhook address receiving tools post to."""
 from __future__ import annotations
 
-import hashlib
-import hmac
 import json
 import sqlite3
-from contextlib import closing
 
 from fastapi import APIRouter, Depends, HTTPException, Request
+from fastapi.responses import JSONResponse
 from pydantic import BaseModel
-from starlette.concurrency import run_in_threadpool
 
-from app import clock, db, egress, payloads, platform_key
+from app import clock, egress, event_intake, payloads, platform_key
 from app.abilities import require
 from app.access import Viewer, viewer
 from app.connection_rules import new_name, reason
@@ -146,7 +143,7 @@ def connect(
         token = secrets.pop("webhook_secret", "")
         if len(token) < 32:
             raise HTTPException(422, "A webhook needs a generated secret of at least 32 characters.")
-        secret_hash = hashlib.sha256(token.encode("utf-8")).digest()
+        secret_hash = event_intake.token_hash(token)
     write_mode = "draft" if body.kind in DRAFT_WRITES else "read_only"
     config.pop("write_mode", None)
     conn.execute("BEGIN IMMEDIATE")
@@ -196,28 +193,11 @@ def _bearer(request: Request) -> bytes:
     scheme, _, token = request.headers.get("authorization", "").partition(" ")
     if scheme.lower() != "bearer" or not token.strip():
         raise HTTPException(401, "Send the webhook's bearer token.")
-    return hashlib.sha256(token.strip().encode("utf-8")).digest()
-
-
-def _keep_event(source: str, presented: bytes, body: bytes) -> dict:
-    with closing(db.connect()) as conn:
-        row = conn.execute("SELECT enabled, webhook_secret_hash FROM sources WHERE name = ?", (source,)).fetchone()
-        expected = row["webhook_secret_hash"] if row is not None else None
-        # Compared in constant time; an unknown source is refused the same way as a wrong token.
-        if not hmac.compare_digest(presented, expected or b"\0" * 32) or expected is None:
-            raise HTTPException(401, "That is not this webhook's token.")
-        if not row["enabled"]:
-            raise HTTPException(403, "This connection is detached: nothing it sends is kept.")
-        cleaned, removed = payloads.clean(payloads.parse(body))
-        conn.execute(
-            "INSERT INTO source_events (source, at, payload, removed) VALUES (?, ?, ?, ?)",
-            (source, clock.iso(clock.now()), json.dumps(cleaned, ensure_ascii=False), removed),
-        )
-    return {"received": 1, "removed": removed}
+    return event_intake.token_hash(token.strip())
 
 
 @router.post("/sources/{source}/webhook")
-async def webhook(source: str, request: Request) -> dict:
+async def webhook(source: str, request: Request) -> JSONResponse:
     presented = _bearer(request)
     body = await payloads.read_body(request)
-    return await run_in_threadpool(_keep_event, source, presented, body)
+    return JSONResponse(await request.app.state.intake.keep(source, presented, body))

@@ -30,7 +30,7 @@ def _versions(conn: sqlite3.Connection, adapter: str | None = None) -> dict[str,
 
 def _in_force(versions: list[sqlite3.Row]) -> sqlite3.Row | None:
     approved = [v for v in versions if v["status"] == "approved"]
-    return max(approved, key=lambda v: (v["decided_at"] or "", v["version"])) if approved else None
+    return max(approved, key=lambda v: (v["decided_seq"] or 0, v["decided_at"] or "", v["version"])) if approved else None
 
 
 def _version_view(v: sqlite3.Row) -> dict:
@@ -222,8 +222,11 @@ def decide(
         raise HTTPException(422, "This version cannot be approved: " + "; ".join(found) + ".")
     status = "rejected" if decision == "reject" else "approved"
     conn.execute(
-        "UPDATE adapter_versions SET status = ?, decided_by = ?, decided_at = ?, why = ? WHERE adapter = ? AND version = ?",
-        (status, who.name, clock.iso(clock.now()), why, adapter, version),
+        "UPDATE adapter_versions SET status = ?, decided_by = ?, decided_at = ?, why = ?,"
+        " decided_seq = CASE WHEN ? = 'approved' THEN"
+        " (SELECT COALESCE(MAX(decided_seq), 0) + 1 FROM adapter_versions WHERE adapter = ?) END"
+        " WHERE adapter = ? AND version = ?",
+        (status, who.name, clock.iso(clock.now()), why, status, adapter, adapter, version),
     )
     if status == "approved":
         # Sources read through this definition take the version in force from the next sync.

@@ -115,4 +115,93 @@ describe("connections", () => {
     await page.getByText("<b>denied</b>").waitFor();
     expect(await page.getByText("Signed in to unknown-app").count()).toBe(0);
   });
+
+  it("drafts a definition, tries it on its own page and approves it", async () => {
+    const page = await open("#/connections");
+    await page.getByRole("tab", { name: /^Definitions/ }).click();
+    await page.getByRole("button", { name: "Describe your tool" }).click();
+    await page.getByLabel("The tool’s name").fill("Wazuh Manager");
+    await page.getByLabel("What you want read from it").fill("its agents");
+    await page.getByLabel("It belongs with").selectOption("security");
+    await page.getByLabel("Its API documentation").fill("Base: https://10.20.0.9:55000\nGET /agents lists the agents.");
+    await expectAccessible(page);
+    await page.getByRole("button", { name: "Draft the definition" }).click();
+    await page.getByText("It is version 1 of wazuh-manager, proposed. It reads nothing yet. Next, try it against your tool.").waitFor();
+    await page.getByRole("button", { name: "Try it against the tool" }).click();
+
+    const definition = page.getByRole("region", { name: "Wazuh Manager" });
+    await definition.getByText("Version 1 · not yet approved: this is a trial").waitFor();
+    await definition.getByText("/agents", { exact: true }).waitFor();
+    await definition.getByText("agents: assets, known by name").waitFor();
+    await definition.getByLabel("Why (recorded with your name)").fill("see what it holds");
+    await definition.getByRole("button", { name: "Try it against the tool" }).click();
+    await definition.getByText("The connection: 10.20.0.9 answered").waitFor();
+    const approval = definition.getByRole("group", { name: "Approve version 1?" });
+    await approval.getByLabel("Why").fill("it reads only the agents");
+    await approval.getByRole("button", { name: "Approve" }).click();
+    await definition.getByText("Approved: it reads through this version from the next sync.").waitFor();
+    await expectAccessible(page);
+    const adapters = (await (await stage.platform.api("/adapters", { token })).json()) as { id: string; in_force: number | null }[];
+    expect(adapters.find((a) => a.id === "wazuh-manager")?.in_force).toBe(1);
+  });
+
+  it("shows a version's JSON, proposes an edit of it and puts an earlier version back", async () => {
+    const page = await open("#/connections");
+    await page.getByRole("tab", { name: /^Definitions/ }).click();
+    await page.getByText("Zabbix", { exact: true }).click();
+    const proposed = page.getByRole("listitem", { name: "Version 2" }).filter({ hasText: "reads hosts too" });
+    await proposed.getByRole("button", { name: "Its JSON" }).click();
+    await proposed.getByText('"id": "zabbix"').waitFor();
+    await proposed.getByRole("button", { name: "Edit as JSON" }).click();
+    const editor = proposed.getByLabel("The definition as JSON");
+    await editor.fill("{ not json");
+    await proposed.getByRole("button", { name: "Propose as a new version" }).click();
+    await proposed.getByText("That is not JSON.").waitFor();
+    const { definition: edited } = (await (await stage.platform.api("/adapters/zabbix/versions/2", { token })).json()) as { definition: object };
+    await editor.fill(JSON.stringify({ ...edited, name: "Zabbix (hosts and problems)" }, null, 2));
+    await proposed.getByRole("button", { name: "Propose as a new version" }).click();
+    await proposed.getByText("Proposed as version 3 of zabbix.").waitFor();
+
+    // Approve version 2, then put version 1 back.
+    const approval = proposed.getByRole("group", { name: "Approve version 2?" });
+    await approval.getByLabel("Why").fill("hosts are wanted");
+    await approval.getByRole("button", { name: "Approve" }).click();
+    await proposed.getByText("Approved: it reads through this version from the next sync.").waitFor();
+    const first = page.getByRole("listitem", { name: "Version 1" }).filter({ hasText: "first version" }).first();
+    await expect.poll(() => first.getByRole("button", { name: "Put this version back" }).count()).toBe(1);
+    await first.getByRole("button", { name: "Put this version back" }).click();
+    await first.getByLabel("Why (recorded with your name)").fill("version 2 reads too much");
+    await first.getByRole("button", { name: "Put it back" }).click();
+    await first.getByText("Put back: version 1 is in force again.").waitFor();
+    await expectAccessible(page);
+    const adapters = (await (await stage.platform.api("/adapters", { token })).json()) as { id: string; in_force: number | null }[];
+    expect(adapters.find((a) => a.id === "zabbix")?.in_force).toBe(1);
+  });
+
+  it("opens a connection's drawer from its address, and the cloud card opens the cloud's accounts", async () => {
+    const { page } = stage.browser;
+    await page.goto("about:blank");
+    await page.goto(`${stage.platform.url}/#/connections/alerts-hook`);
+    const drawer = page.getByRole("dialog", { name: "Alert webhook" });
+    await drawer.getByText("Point your tool at this address").waitFor();
+    await expectAccessible(page);
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.url()).toMatch(/#\/connections$/);
+    await startConnecting(page, "An AWS or Azure account");
+    await expect.poll(() => page.url()).toContain("#/space/cloud/accounts");
+  });
+
+  it("shows its tabs as a segmented choice in a narrow window", async () => {
+    const { page } = stage.browser;
+    await page.setViewportSize({ width: 600, height: 900 });
+    try {
+      await open("#/connections");
+      await page.getByRole("radio", { name: "Apps (MCP)" }).click();
+      await page.getByText("Connected apps").first().waitFor();
+      expect(await page.getByRole("tablist", { name: "Connections" }).count()).toBe(0);
+      await expectAccessible(page);
+    } finally {
+      await page.setViewportSize({ width: 1200, height: 900 });
+    }
+  });
 });

@@ -1,25 +1,45 @@
 // Connect something: cards by space for the built-ins and the definitions in
 // force, and the connect page of the one chosen.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { api } from "../../shared/api/client";
 import { sourceWebhookAddress } from "../../shared/api/shownAddresses";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { BUILT_INS, RECEIVING_BUILT_INS, type BuiltIn } from "./builtIns";
 import { nameIsValid, normaliseName } from "./connectForm";
-import { DefinitionConnect } from "./DefinitionConnect";
+import { DefinitionPage } from "./DefinitionPage";
+import { DescribeTool } from "./DescribeTool";
 import { ReasonField, reasonOk } from "./ReasonField";
 import type { Definition } from "./types";
 
 const SPACES = ["network", "security", "cloud", "business"] as const;
+
+/** A chosen definition, "definition:{id}" or "definition:{id}@{version}"; the version in force, else the newest, when none is named. */
+function chosenDefinition(chosen: string | null, definitions: Definition[]): { id: string; version: number } | null {
+  const match = /^definition:([^@]+)(?:@(\d+))?$/.exec(chosen ?? "");
+  if (!match) return null;
+  const listed = definitions.find((d) => d.id === match[1]);
+  const version = match[2] ? Number(match[2]) : listed?.in_force ?? listed?.versions[0]?.version;
+  return version === undefined ? null : { id: match[1], version };
+}
 
 export function ConnectSomething({ definitions, admin, chosen, onChoose, onConnected }: {
   definitions: Definition[]; admin: boolean; chosen: string | null; onChoose: (id: string | null) => void; onConnected: () => void;
 }) {
   const [find, setFind] = useState("");
   const builtIn = BUILT_INS.find((b) => b.id === chosen || b.kind === chosen);
-  if (builtIn) return <ConnectPage builtIn={builtIn} admin={admin} onBack={() => onChoose(null)} onConnected={onConnected} />;
-  const definition = definitions.find((d) => chosen === `definition:${d.id}`);
-  if (definition) return <DefinitionConnect definition={definition} admin={admin} onBack={() => onChoose(null)} onConnected={onConnected} />;
+  useEffect(() => {
+    if (builtIn?.opens) window.location.hash = builtIn.opens;
+  }, [builtIn]);
+  const back = () => onChoose(null);
+  if (chosen === "declared") {
+    return <DescribeTool onBack={back} onDrafted={onConnected} onTry={(id, version) => onChoose(`definition:${id}@${version}`)} />;
+  }
+  if (builtIn && !builtIn.opens) return <ConnectPage builtIn={builtIn} admin={admin} onBack={back} onConnected={onConnected} />;
+  const definition = chosenDefinition(chosen, definitions);
+  if (definition) {
+    return <DefinitionPage adapter={definition.id} version={definition.version} listed={definitions.find((d) => d.id === definition.id)}
+      admin={admin} onBack={back} onChanged={onConnected} />;
+  }
   const text = find.trim().toLowerCase();
   const cards = [
     ...definitions.filter((d) => d.in_force !== null).map((d) => ({

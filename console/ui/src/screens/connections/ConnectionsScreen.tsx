@@ -5,7 +5,9 @@ import { api } from "../../shared/api/client";
 import { usePolling } from "../../shared/api/usePolling";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { LoadingLine } from "../../shared/widgets/LoadingLine";
+import { SegmentedChoice } from "../../shared/widgets/SegmentedChoice";
 import { TabsWithCounts } from "../../shared/widgets/TabsWithCounts";
+import { useNarrowWindow } from "../../shared/widgets/useNarrowWindow";
 import { AppsTab } from "./AppsTab";
 import { ConnectedTab } from "./ConnectedTab";
 import { ConnectSomething } from "./ConnectSomething";
@@ -27,7 +29,10 @@ function takeChosen(): string | null {
   return way === "adapter" ? id : chosen;
 }
 
-export function ConnectionsScreen({ admin, engineer, embedded = false }: { admin: boolean; engineer: boolean; embedded?: boolean }) {
+/** `opened` and `onOpen` tie the open connection's drawer to the address ("#/connections/{id}"); without them it is the screen's own. */
+export function ConnectionsScreen({ admin, engineer, embedded = false, opened, onOpen }: {
+  admin: boolean; engineer: boolean; embedded?: boolean; opened?: string; onOpen?: (id: string | null) => void;
+}) {
   const [start] = useState(() => {
     const returned = readReturn(window.location.hash);
     const chosen = takeChosen();
@@ -38,6 +43,13 @@ export function ConnectionsScreen({ admin, engineer, embedded = false }: { admin
   });
   const [tab, setTab] = useState(start.tab);
   const [chosen, setChosen] = useState<string | null>(start.chosen);
+  const narrow = useNarrowWindow();
+  const [ownOpen, setOwnOpen] = useState<string | null>(null);
+  const open = onOpen ? opened ?? null : ownOpen;
+  const setOpen = onOpen ?? setOwnOpen;
+  useEffect(() => {
+    if (opened) setTab("connected");
+  }, [opened]);
   const sources = usePolling((signal) => api.sources<Source[]>(signal), [], 15_000);
   const definitions = usePolling((signal) => api.definitions<Definition[]>(signal), [], 15_000);
   const apps = useMemo(() => (sources.data ?? []).filter((s) => s.kind === "mcp"), [sources.data]);
@@ -65,21 +77,32 @@ export function ConnectionsScreen({ admin, engineer, embedded = false }: { admin
   if (sources.error && !sources.data) return <>{!embedded && head}<ErrorNotice error={sources.error} onRetry={sources.refresh} /></>;
   const tabs = [
     { id: "connected", label: "Connected", count: sources.data?.length ?? 0,
-      content: <ConnectedTab sources={sources.data ?? []} admin={admin} engineer={engineer} onConnect={() => setTab("connect")} onChanged={refresh} /> },
+      content: <ConnectedTab sources={sources.data ?? []} admin={admin} engineer={engineer} open={open} onOpen={setOpen}
+        onConnect={() => setTab("connect")} onChanged={refresh} /> },
     { id: "connect", label: "Connect something",
       content: <ConnectSomething definitions={definitions.data ?? []} admin={admin} chosen={chosen} onChoose={setChosen} onConnected={refresh} /> },
     { id: "apps", label: "Apps (MCP)", content: <AppsTab apps={apps} admin={admin} returned={returned} onConnected={refresh} /> },
     { id: "tools", label: "Tools", content: <ProgramsTab /> },
     ...(engineer
       ? [{ id: "definitions", label: "Definitions", count: waiting,
-          content: <DefinitionsTab definitions={definitions.data ?? []} admin={admin} onChanged={refresh} /> }]
+          content: <DefinitionsTab definitions={definitions.data ?? []} admin={admin} onChanged={refresh}
+            onOpen={(id, version) => { setChosen(`definition:${id}@${version}`); setTab("connect"); }}
+            onDescribe={() => { setChosen("declared"); setTab("connect"); }} /> }]
       : []),
   ];
   return (
     <div className="connections">
       {!embedded && head}
       {!admin && <p className="connections-note">Connecting is an administrator’s act: you can see everything here, and an administrator connects.</p>}
-      <TabsWithCounts label="Connections" tabs={tabs} value={tab} onChange={setTab} />
+      {narrow ? (
+        <>
+          <SegmentedChoice label="Connections" value={tab} onChange={setTab}
+            options={tabs.map((t) => ({ value: t.id, label: t.count === undefined ? t.label : `${t.label} ${t.count}` }))} />
+          <div className="tabs-content">{tabs.find((t) => t.id === tab)?.content}</div>
+        </>
+      ) : (
+        <TabsWithCounts label="Connections" tabs={tabs} value={tab} onChange={setTab} />
+      )}
     </div>
   );
 }

@@ -1,35 +1,40 @@
-// Connecting a tool through a definition: its address and token, then the first look.
+// Connecting a tool through a definition (or trying a version not yet approved):
+// its name here, address and token, then the first look.
 import { useState } from "react";
 import { api } from "../../shared/api/client";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { nameIsValid, normaliseName } from "./connectForm";
 import { ReasonField, reasonOk } from "./ReasonField";
 import { TrialReportView } from "./TrialReportView";
-import type { Definition, TrialReport } from "./types";
+import type { TrialReport } from "./types";
 
-export function DefinitionConnect({ definition, admin, onBack, onConnected }: { definition: Definition; admin: boolean; onBack: () => void; onConnected: () => void }) {
-  const [name, setName] = useState(definition.id);
+export function DefinitionConnect({ adapter, version, approved, admin, onReport, onConnected }: {
+  adapter: string; version: number; approved: boolean; admin: boolean; onReport: (report: TrialReport) => void; onConnected: () => void;
+}) {
+  const [name, setName] = useState(adapter);
   const [values, setValues] = useState({ base_url: "", token: "" });
   const [why, setWhy] = useState("");
   const [report, setReport] = useState<TrialReport | null>(null);
   const [failure, setFailure] = useState<unknown>(null);
-  const approved = definition.in_force !== null;
-  const ok = admin && nameIsValid(name) && reasonOk(why);
+  const [busy, setBusy] = useState(false);
+  const ok = admin && nameIsValid(name) && reasonOk(why) && !busy;
   const connect = async () => {
+    setBusy(true);
     setFailure(null);
     try {
       const given = Object.fromEntries(Object.entries(values).filter(([, v]) => v.trim() !== ""));
-      setReport(await api.connectTool<TrialReport>(definition.id, { name: normaliseName(name), values: given, version: definition.in_force ?? undefined, why }));
+      const answer = await api.connectTool<TrialReport>(adapter, { name: normaliseName(name), values: given, version, why });
+      setReport(answer);
+      onReport(answer);
       onConnected();
     } catch (error) {
       setFailure(error);
+    } finally {
+      setBusy(false);
     }
   };
   return (
-    <section aria-label={`Connect ${definition.name}`} className="connect-page">
-      <button type="button" className="link-button" onClick={onBack}>Back</button>
-      <h2>{definition.name}</h2>
-      <p>{definition.about}</p>
+    <section aria-label={approved ? "Connect through it" : "Try it"} className="connect-page">
       <form onSubmit={(event) => { event.preventDefault(); if (ok) void connect(); }}>
         <label className="field">
           <span>A name for it here</span>

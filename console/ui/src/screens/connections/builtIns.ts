@@ -18,6 +18,8 @@ export interface BuiltIn {
   about: string;
   fields: Field[];
   setup?: string[];
+  /** Connected elsewhere: the screen this card opens instead of a connect page. */
+  opens?: string;
   /** The body's config and secrets from what was typed. */
   send(values: Record<string, string>): { config: Record<string, unknown>; secrets: Record<string, string> };
 }
@@ -91,6 +93,11 @@ export const BUILT_INS: BuiltIn[] = [
       config: { transport: "imap", address: v.address ?? "", imap_host: v.imap_host ?? "", smtp_host: v.smtp_host ?? "" },
       secrets: { username: v.username ?? "", password: v.password ?? "" },
     }),
+  },
+  {
+    id: "cloud", kind: "cloud_account", name: "An AWS or Azure account", space: "cloud",
+    about: "Cloud accounts are connected in the cloud space, under Accounts.", fields: [],
+    opens: "#/space/cloud/accounts", send: () => ({ config: {}, secrets: {} }),
   },
   {
     id: "file", kind: "file", name: "A file exported from a tool", space: "business",

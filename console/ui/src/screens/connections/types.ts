@@ -23,6 +23,43 @@ export interface DefinitionVersion {
   hash: string;
   note: string;
   problems: string[];
+  proposed_by: string | null;
+  decided_by: string | null;
+  why: string | null;
+}
+
+export interface DefinitionRequest {
+  method: "GET" | "POST";
+  path: string;
+  says: string;
+  for: string;
+}
+
+export interface Make {
+  stream: string;
+  what: string;
+  aliases: string[];
+  facts: string[];
+}
+
+export interface DefinitionSummary {
+  requests: DefinitionRequest[];
+  posts: number;
+  makes: Make[];
+}
+
+/** One version as GET /adapters/{id}/versions/{v} answers it. */
+export interface VersionContent extends DefinitionVersion {
+  definition: Record<string, unknown>;
+  summary: DefinitionSummary;
+}
+
+/** What the platform answers a drafting. */
+export interface Drafted {
+  id: string;
+  version: number;
+  notes: string;
+  unsure: string[];
 }
 
 export interface Definition {
@@ -68,8 +105,17 @@ export interface Program {
   installed: boolean;
 }
 
+/** A sample of what a first look made: a thing, or an alarm. */
+export interface Made {
+  kind: string;
+  name?: string | null;
+  aliases?: string[];
+  facts?: Record<string, unknown>;
+  alarm?: { host: string | null; text: string; severity: string };
+}
+
 export interface TrialReport {
   ok: boolean;
   check: string;
-  streams: Record<string, { ok: boolean; error: string | null; records: number; problems: string[] }>;
+  streams: Record<string, { ok: boolean; error: string | null; records: number; problems: string[]; made?: Made[] }>;
 }

@@ -44,6 +44,8 @@ describe("parseFragment", () => {
     ["#/space/Cloud", { name: "home" }],
     ["#/space", { name: "home" }],
     ["#/store/tools", { name: "store", tab: "tools" }],
+    ["#/connections/alerts-hook", { name: "connections", id: "alerts-hook" }],
+    ["#/connections?connected=servicedesk", { name: "connections" }],
     ["#/connect-ai?request=r1", { name: "connect-ai", request: "r1" }],
     ["#/settings", { name: "settings" }],
     // A malformed escape keeps its raw text instead of blanking the page.
@@ -85,7 +87,7 @@ describe("formatRoute", () => {
     "#/overview", "#/incidents/c%201?tab=t", "#/network?focus=c-9", "#/p/cloud/drift/a%2Fb%2Fc?tab=x&focus=y",
     "#/case/abc?tab=review", "#/cases", "#/sent/s1", "#/learned", "#/learned/problems", "#/conflicts/a%3Ab",
     "#/graph/site:x", "#/changes", "#/change/chg-1", "#/everything", "#/thing/customer%3Aa", "#/list/customer?view=sla",
-    "#/space/cloud/accounts/a%2Fb", "#/store/tools", "#/connect-ai?request=r1", "#/pulse", "#/home",
+    "#/space/cloud/accounts/a%2Fb", "#/store/tools", "#/connections", "#/connections/alerts-hook", "#/connect-ai?request=r1", "#/pulse", "#/home",
   ])("round-trips %s", (fragment) => {
     expect(formatRoute(parseFragment(fragment))).toBe(fragment);
   });

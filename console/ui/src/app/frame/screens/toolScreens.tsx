@@ -12,9 +12,12 @@ function useMayChangePolicy(): boolean {
   return Boolean(account?.may.some((m) => m.ability === "change_policy"));
 }
 
-export function ConnectionsClaim() {
+export function ConnectionsClaim({ route }: { route: Route }) {
   const [experience] = useExperience();
-  return <ConnectionsScreen admin={useMayChangePolicy()} engineer={experience === "engineer"} />;
+  return (
+    <ConnectionsScreen admin={useMayChangePolicy()} engineer={experience === "engineer"} opened={route.id}
+      onOpen={(id) => navigate(id ? { name: "connections", id } : { name: "connections" })} />
+  );
 }
 
 export function StoreClaim({ route }: { route: Route }) {
