@@ -10,7 +10,7 @@ import vostrelane_native as native
 NAME = re.compile(r"[a-z0-9-]{1,64}")
 DESCRIPTION_LIMIT = 1024
 # Scripts sit beside a skill's SKILL.md under scripts/; the text names them by that path.
-SCRIPT = re.compile(r"(?<![\w/.-])scripts/([A-Za-z0-9_][A-Za-z0-9_.-]{0,120})")
+SCRIPT = re.compile(r"(?<![\w/.-])scripts/([A-Za-z0-9_](?:[A-Za-z0-9_.-]{0,120}[A-Za-z0-9_])?)")
 
 
 class NotASkill(ValueError):

@@ -41,13 +41,13 @@ CREATE TABLE containments (
     address TEXT NOT NULL,
     hours INTEGER NOT NULL,
     reason TEXT NOT NULL,
-    edge TEXT NOT NULL REFERENCES devices(id)
+    edge TEXT NOT NULL                    -- the router it is applied at, by its name
 );
 CREATE INDEX containments_address ON containments(address);
 
 CREATE TABLE security_settings (
     id INTEGER PRIMARY KEY CHECK (id = 1),
-    edge TEXT REFERENCES devices(id),
+    edge TEXT,                            -- the edge router, by its name
     propose_blocks INTEGER NOT NULL DEFAULT 1,
     own_networks TEXT NOT NULL DEFAULT '[]',
     changed_by TEXT,
