@@ -95,3 +95,7 @@ export const CREDENTIALS: Record<"aws" | "azure", { name: string; label: string;
 };
 
 export const splitList = (text: string) => text.split(",").map((s) => s.trim()).filter(Boolean);
+
+/** Whether an account of one provider serves a template of another ("azure" and "azurerm" are one). */
+export const same = (a: string | null | undefined, b: string | null | undefined) =>
+  providerName(a) === providerName(b) && Boolean(a) === Boolean(b);

@@ -21,8 +21,8 @@ export const SPACES: SpaceEntry[] = [
     pack: "security",
     apps: [
       { label: "Security overview", route: { name: "space", domain: "security" } },
-      { label: "Hardening of each device", route: { name: "space", domain: "security", tab: "hardening" } },
-      { label: "Blocks and cut-offs in force", route: { name: "space", domain: "security", tab: "blocks" } },
+      { label: "Hardening of each device", route: { name: "space", domain: "security", tab: "posture" } },
+      { label: "Blocks and cut-offs in force", route: { name: "space", domain: "security", tab: "containment" } },
     ],
   },
   {
@@ -30,7 +30,7 @@ export const SPACES: SpaceEntry[] = [
     pack: "cloud",
     apps: [
       { label: "Cloud overview", route: { name: "space", domain: "cloud" } },
-      { label: "Cloud setups and drift", route: { name: "space", domain: "cloud", tab: "drift" } },
+      { label: "Cloud setups and drift", route: { name: "space", domain: "cloud", tab: "setups" } },
       { label: "Cloud accounts", route: { name: "space", domain: "cloud", tab: "accounts" } },
     ],
   },

@@ -41,6 +41,13 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
 // and a claimant for their pack or space route below.
 const Incidents = onDemand(() => import("../../../screens/incidents/Incidents"));
 const Handover = onDemand(() => import("../../../screens/handover/Handover"));
+const CloudSpace = onDemand(() => import("../../../screens/cloud/CloudSpace"));
+const SecuritySpace = onDemand(() => import("../../../screens/security/SecuritySpace"));
+
+const spaceScreens: Record<string, ComponentType<{ route: Route }>> = {
+  cloud: CloudSpace,
+  security: SecuritySpace,
+};
 
 const packScreens: Record<string, ComponentType<{ route: Route }>> = {
   "network/incidents": ({ route }) => <Incidents route={{ id: route.id, tab: route.tab }} />,
@@ -52,6 +59,11 @@ const claimants: Claimant[] = [
   (route) => {
     const screen = route.name === "pack" ? `${route.pack}/${route.screen}` : "";
     return packScreens[screen] ? { Component: packScreens[screen], key: `pack:${screen}` } : null;
+  },
+  // One space stays mounted across its tabs and items.
+  (route) => {
+    const domain = route.name === "space" ? route.domain ?? "" : "";
+    return spaceScreens[domain] ? { Component: spaceScreens[domain], key: `space:${domain}` } : null;
   },
 ];
 
