@@ -128,3 +128,8 @@ def test_settings_need_a_router_the_platform_reads_and_an_administrator(admin, c
     member = signed_in(client, "member")
     assert client.put("/api/security/settings", headers=member, json={"edge": None}).status_code == 403
     assert json.loads(json.dumps(_view(admin)["settings"]))["edge"] == "pretoria-edge"
+
+
+def test_a_security_case_opens_in_the_security_space(admin):
+    case = _view(admin)["cases"][0]["case_id"]
+    assert admin.get(f"/api/console/cases/{case}/space").json() == {"space": "security"}
