@@ -2,10 +2,9 @@
 // those accounts hold, the templates a new setup is planned from, and the accounts.
 import { api } from "../../shared/api/client";
 import { usePolling } from "../../shared/api/usePolling";
-import type { Route } from "../../app/frame/routing/route";
 import { FirstLoad } from "../spaces/shell/FirstLoad";
 import { spaceHref } from "../spaces/shell/links";
-import { SpaceShell } from "../spaces/shell/SpaceShell";
+import { SpaceShell, type SpaceRoute } from "../spaces/shell/SpaceShell";
 import type { SpaceTab } from "../spaces/shell/SpaceHeader";
 import { useWording } from "../spaces/shell/useWording";
 import { AccountsTab } from "./AccountsTab";
@@ -19,7 +18,7 @@ import "./cloud.css";
 
 export const CLOUD_POLL_MS = 8000;
 
-export default function CloudSpace({ route }: { route: Route }) {
+export default function CloudSpace({ route = {} }: { route?: SpaceRoute }) {
   const { simple, say } = useWording();
   const cloud = usePolling((signal) => api.cloudOverview<CloudOverview>(signal), [], CLOUD_POLL_MS);
   const counts = cloud.data?.counts;

@@ -2,9 +2,8 @@
 // the containments proposed, and where containment is applied.
 import { api } from "../../shared/api/client";
 import { usePolling } from "../../shared/api/usePolling";
-import type { Route } from "../../app/frame/routing/route";
 import { FirstLoad } from "../spaces/shell/FirstLoad";
-import { SpaceShell } from "../spaces/shell/SpaceShell";
+import { SpaceShell, type SpaceRoute } from "../spaces/shell/SpaceShell";
 import type { SpaceTab } from "../spaces/shell/SpaceHeader";
 import { useWording } from "../spaces/shell/useWording";
 import { CasesTab } from "./CasesTab";
@@ -19,7 +18,7 @@ import "./security.css";
 
 export const SECURITY_POLL_MS = 8000;
 
-export default function SecuritySpace({ route }: { route: Route }) {
+export default function SecuritySpace({ route = {} }: { route?: SpaceRoute }) {
   const { simple, say } = useWording();
   const security = usePolling((signal) => api.securityOverview<SecurityOverview>(signal), [], SECURITY_POLL_MS);
   const c = security.data?.counts;

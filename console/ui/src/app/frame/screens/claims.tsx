@@ -14,6 +14,18 @@ import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
+import { SPACES } from "../routing/spaces";
+// The on-demand spaces share the space shell, so all of it loads with the main bundle:
+// a piece that only they imported would be split off into a chunk of its own.
+import "../../../screens/spaces/shell/ActivityList";
+import "../../../screens/spaces/shell/DecisionCards";
+import "../../../screens/spaces/shell/estate";
+import "../../../screens/spaces/shell/Figures";
+import "../../../screens/spaces/shell/FindBar";
+import "../../../screens/spaces/shell/FirstLoad";
+import "../../../screens/spaces/shell/SpaceDrawer";
+import "../../../screens/spaces/shell/SpaceShell";
+import "../../../screens/spaces/shell/SpaceTable";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -41,13 +53,6 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
 // and a claimant for their pack or space route below.
 const Incidents = onDemand(() => import("../../../screens/incidents/Incidents"));
 const Handover = onDemand(() => import("../../../screens/handover/Handover"));
-const CloudSpace = onDemand(() => import("../../../screens/cloud/CloudSpace"));
-const SecuritySpace = onDemand(() => import("../../../screens/security/SecuritySpace"));
-
-const spaceScreens: Record<string, ComponentType<{ route: Route }>> = {
-  cloud: CloudSpace,
-  security: SecuritySpace,
-};
 
 const packScreens: Record<string, ComponentType<{ route: Route }>> = {
   "network/incidents": ({ route }) => <Incidents route={{ id: route.id, tab: route.tab }} />,
@@ -60,10 +65,12 @@ const claimants: Claimant[] = [
     const screen = route.name === "pack" ? `${route.pack}/${route.screen}` : "";
     return packScreens[screen] ? { Component: packScreens[screen], key: `pack:${screen}` } : null;
   },
-  // One space stays mounted across its tabs and items.
   (route) => {
-    const domain = route.name === "space" ? route.domain ?? "" : "";
-    return spaceScreens[domain] ? { Component: spaceScreens[domain], key: `space:${domain}` } : null;
+    for (const space of SPACES) {
+      const found = space.claim?.(route);
+      if (found) return found;
+    }
+    return null;
   },
 ];
 

@@ -1,6 +1,7 @@
 // The space shell: what every space (network, cloud, security, "Your tools") and Home share.
 // Files in this folder, each exporting:
-//   SpaceShell.tsx    SpaceShell: header + tabs, the body, and a drawer beside it when given
+//   SpaceShell.tsx    SpaceShell: header + tabs, the body, and a drawer beside it when given;
+//                     SpaceRoute, the props a space screen's claim gives it ({ route: { tab, id } })
 //   SpaceHeader.tsx   SpaceHeader, SpaceTab, tabLabel, DomainMark
 //   Figures.tsx       Figures, Figure (four cells; one with `href` is a button)
 //   DecisionCards.tsx DecisionCards ("Decide" / "Waiting for you"; one DecisionCard per item)
@@ -23,6 +24,9 @@ import { SpaceHeader } from "./SpaceHeader";
 import "./shell.css";
 
 type HeaderProps = Parameters<typeof SpaceHeader>[0];
+
+/** What a space screen is given of its route: `#/space/{domain}/{tab}/{id}`. */
+export type SpaceRoute = { tab?: string; id?: string };
 
 export function SpaceShell({ drawer, children, ...header }: HeaderProps & { domain: Domain; drawer?: ReactNode; children: ReactNode }) {
   return (
