@@ -131,3 +131,60 @@ def test_pulse_filters_and_lens(owner):
     assert owner.get("/api/pulse", params={"kinds": "signal,gossip"}).status_code == 422
     assert owner.get("/api/pulse", params={"lens": "nobody"}).status_code == 404
     assert owner.get("/api/pulse", params={"days": 0}).status_code == 422
+
+
+def test_chronic_is_three_local_days_of_seven(owner):
+    from datetime import datetime, timedelta, timezone
+    from zoneinfo import ZoneInfo
+
+    local = ZoneInfo("Africa/Johannesburg")
+    today = datetime.now(local).date()
+
+    def at(days_back: int, hour: int, minute: int = 0) -> str:
+        moment = datetime.combine(today - timedelta(days=days_back), datetime.min.time(), local)
+        return (moment + timedelta(hours=hour, minutes=minute)).astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+
+    # Two incidents on one UTC date fall on two local dates; one eight days back is outside the window.
+    c = db.connect()
+    for n, opened in enumerate([at(2, 23), at(1, 0, 30), at(4, 12), at(7, 12)]):
+        c.execute("INSERT INTO cases (id, title, status, phase, about_id, opened_by, opened_at) "
+                  "VALUES (?, 'Lonehill down', 'resolved', 'closed', 'site:lonehill-cabinet', 'link_watch', ?)",
+                  (f"lonehill-{n}", opened))
+    c.close()
+    found = next(p for p in owner.get("/api/problems").json() if p["subject"] == "site:lonehill-cabinet")
+    assert found["days"] == sorted({(today - timedelta(days=d)).isoformat() for d in (1, 2, 4)})
+    assert found["incidents"] == 3
+
+
+def test_patterns_are_keyed_from_the_raw_lines_and_teaching_drops_the_badge(owner):
+    import vostrelane_native as native
+
+    c = db.connect()
+    lines = [r[0] for r in c.execute("SELECT line FROM syslog_lines")]
+    c.close()
+    parsed = [native.syslog_parse(line) for line in lines]
+    assert {p["format"] for p in parsed} == {"rfc3164", "rfc5424", "routeros"}
+    expected = {native.shape_key(native.shape(p["message"])) for p in parsed}
+    found = owner.get("/api/event-patterns").json()
+    assert {p["shape_key"] for p in found} == expected
+    assert all(p["shape_key"] == native.shape_key(p["shape"]) for p in found)
+
+    waiting = [p for p in found if p["waiting_for_a_person"]]
+    assert len(waiting) >= 3 and all(p["model_suggested"]["confidence"] < 0.8 for p in waiting)
+    applied = {p["applied"]["by"].split(":")[0] for p in found if p["applied"]}
+    assert applied == {"human", "agent"}
+    assert any(p["said"] for p in found if p["applied"] and p["applied"]["by"].startswith("human:"))
+
+    badge = owner.get("/api/console/overview").json()["patterns_waiting"]
+    assert badge == len(waiting)
+    reading = {"state": "info", "event_type": "environmental", "probable_cause": "mains_failure", "severity": "warning",
+               "impact": "none", "scope": "site", "note": "The generator takes over in a minute."}
+    taught = owner.post(f"/api/event-patterns/{waiting[0]['shape_key']}/reading", json=reading)
+    assert taught.status_code == 200, taught.text
+    assert taught.json()["applied"]["by"] == "human:Thandi Mokoena" and not taught.json()["waiting_for_a_person"]
+    assert any(s["reading"]["by"] == "agent:dedurar" for s in taught.json()["said"])
+    assert owner.get("/api/console/overview").json()["patterns_waiting"] == badge - 1
+
+    for bad in ({"probable_cause": "Mains Failure"}, {"severity": "awful"}, {"scope": "planet"}):
+        assert owner.post(f"/api/event-patterns/{waiting[1]['shape_key']}/reading", json=reading | bad).status_code == 422
+    assert owner.post("/api/event-patterns/0000000000000000/reading", json=reading).status_code == 404
