@@ -188,3 +188,29 @@ def test_patterns_are_keyed_from_the_raw_lines_and_teaching_drops_the_badge(owne
     for bad in ({"probable_cause": "Mains Failure"}, {"severity": "awful"}, {"scope": "planet"}):
         assert owner.post(f"/api/event-patterns/{waiting[1]['shape_key']}/reading", json=reading | bad).status_code == 422
     assert owner.post("/api/event-patterns/0000000000000000/reading", json=reading).status_code == 404
+
+
+def test_graph_depth_limit_more_and_placed_things(owner):
+    whole = owner.get("/api/graph/site:kyalami-tower").json()
+    depth = {n["id"]: n["depth"] for n in whole["nodes"]}
+    assert depth["site:kyalami-tower"] == 0 and depth["device:kyalami-sector-2"] == 1
+    assert max(depth.values()) == 2 and not whole["more"] and not whole["truncated"]
+    # Every edge joins drawn things, and one hop apart at most.
+    assert all(abs(depth[e["source"]] - depth[e["target"]]) <= 1 for e in whole["edges"])
+    assert "device:kyalami-sector-2" in {n["id"] for n in whole["nodes"] if n["disputed"]}
+    assert len(whole["geo"]) >= 2 and all(n.startswith("site:") for n in whole["geo"])
+
+    cut = owner.get("/api/graph/site:kyalami-tower", params={"limit": 5}).json()
+    assert len(cut["nodes"]) == 5 and cut["truncated"]
+    assert sum(m["count"] for m in cut["more"]) == len(whole["nodes"]) - 5
+    assert {n["id"] for n in cut["nodes"]} >= {"site:kyalami-tower"}
+    assert owner.get("/api/graph/site:nowhere").status_code == 404
+
+
+def test_graph_places_only_real_coordinates(owner):
+    c = db.connect()
+    c.execute("INSERT INTO sites (id, name, kind, parent_id, lat, lon) "
+              "VALUES ('site:far-out', 'Far out', 'tower', 'site:kyalami-tower', 95, 28)")
+    c.close()
+    geo = owner.get("/api/graph/site:far-out").json()["geo"]
+    assert "site:far-out" not in geo and "site:kyalami-tower" in geo
