@@ -30,6 +30,9 @@ def test_pinning_an_acting_skill_drafts_its_order_and_names_what_is_missing(admi
     assert answer["order"]["state"] == "draft" and answer["order"]["operations"] == ["tool:billing", "tool:splynx"]
     assert answer["not_found"] == ["tool:splynx"]
     assert _skills(admin)["billing-credit-notes"]["pinned"] is True
+    orders = admin.get("/api/autonomy").json()["orders"]
+    assert [(o["id"], o["state"]) for o in orders if o["id"] == answer["order"]["id"]] == [(answer["order"]["id"], "draft")]
+    assert admin.post("/api/skills/billing-credit-notes/pin", json={"on": True}).json()["order"] is None  # pinned already
     advisory = admin.post("/api/skills/router-hardening/pin", json={"on": True}).json()
     assert advisory == {"order": None, "not_found": []}
     assert admin.post("/api/skills/billing-credit-notes/pin", json={"on": False}).json()["order"] is None
@@ -68,3 +71,12 @@ def test_pinning_and_importing_need_their_abilities(client):
     assert client.post("/api/skills/fault-triage/pin", json={"on": False}, headers=member).status_code == 403
     assert client.post("/api/skills/import", json={"skill_md": SKILL}, headers=member).status_code == 403
     assert client.get("/api/skills", headers=member).status_code == 200
+
+
+def test_first_sight_names_the_blueprint_its_skills_and_the_tools_connected(admin):
+    sight = admin.get("/api/first-sight").json()
+    assert sight["blueprint"]["number"] == 1 and "fault-triage" in sight["blueprint"]["skills"]
+    assert {"store": "adapter:routeros", "says": "Your MikroTik routers"} in sight["blueprint"]["organs"]
+    organs = {o["name"]: o for o in sight["organs"]}
+    assert organs["RouterOS fleet"]["store"] == "adapter:routeros" and organs["RouterOS fleet"]["records"] > 0
+    assert organs["Ticket desk"]["behind"].startswith("Its last reads failed")

@@ -6,8 +6,9 @@ from __future__ import annotations
 import json
 import sqlite3
 
-from app import clock
+from app import blueprints, clock
 from app.knowledge.kinds import KINDS
+from app.knowledge.organs import organs
 from app.knowledge.truths import Fact, contested_facts
 
 EXAMPLES = 8
@@ -68,7 +69,8 @@ def not_known(conn: sqlite3.Connection) -> list[str]:
 def first_sight(conn: sqlite3.Connection) -> dict:
     facts = contested_facts(conn)
     return {
-        "blueprint": None,
+        "blueprint": blueprints.describe(blueprints.fitting(conn)),
+        "organs": organs(conn),
         "together": together(conn, facts),
         "disagreements": disagreements(facts),
         "not_known": not_known(conn),

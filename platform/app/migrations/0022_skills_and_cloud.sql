@@ -14,7 +14,7 @@ CREATE TABLE skill_pins (
     skill TEXT PRIMARY KEY REFERENCES skills(name),
     pinned_by TEXT,
     pinned_at TEXT NOT NULL,
-    drafted_order TEXT                    -- JSON: the standing order drafted when an acting skill was pinned
+    drafted_order TEXT                    -- the standing order drafted when an acting skill was pinned
 );
 
 -- Cloud: the templates a setup is planned from, the accounts (credentials sealed),

@@ -3,6 +3,8 @@ from __future__ import annotations
 
 import json
 import sqlite3
+import uuid
+from datetime import timedelta
 
 from fastapi import APIRouter, Depends, HTTPException
 from pydantic import BaseModel, Field
@@ -10,7 +12,8 @@ from pydantic import BaseModel, Field
 from app import clock, skill_files
 from app.abilities import require
 from app.access import Viewer, viewer
-from app.db import connection
+from app.db import connection, immediate
+from app.routes.autonomy import ORDER_DAYS
 
 router = APIRouter()
 
@@ -51,15 +54,20 @@ def skills(conn: sqlite3.Connection = Depends(connection), _: Viewer = Depends(v
     return {"skills": [_record(r) for r in found]}
 
 
-def _draft_order(skill: sqlite3.Row, acts: list[str], by: str | None) -> dict:
-    return {
-        "name": f"What the {skill['name']} skill proposes",
-        "state": "draft",
-        "operations": acts,
-        "max_risk": "low",
-        "drafted_by": by or "console",
-        "why": f"Pinned the {skill['name']} skill to this workspace",
-    }
+def _draft_order(conn: sqlite3.Connection, skill: sqlite3.Row, acts: list[str], by: str | None) -> dict:
+    """A standing order for what the skill may propose, as a draft a second person activates under Autonomy."""
+    order = {"id": "so-" + uuid.uuid4().hex[:10], "name": f"What the {skill['name']} skill proposes", "state": "draft",
+             "operations": acts, "max_risk": "low", "max_customers": 1, "budget_per_hour": 5, "windows": [],
+             "why": f"Pinned the {skill['name']} skill to this workspace", "created_by": by or "console"}
+    now = clock.now()
+    conn.execute(
+        """INSERT INTO standing_orders (id, name, operations, state, max_risk, max_customers, budget_per_hour, windows,
+                                        valid_until, why, created_by, created_at)
+           VALUES (?, ?, ?, 'draft', ?, ?, ?, ?, ?, ?, ?, ?)""",
+        (order["id"], order["name"], json.dumps(acts), order["max_risk"], order["max_customers"], order["budget_per_hour"],
+         "[]", clock.iso(now + timedelta(days=ORDER_DAYS)), order["why"], order["created_by"], clock.iso(now)),
+    )
+    return order
 
 
 @router.post("/skills/{skill}/pin", dependencies=[Depends(require("change_setting"))])
@@ -71,13 +79,15 @@ def pin(skill: str, body: Pin, conn: sqlite3.Connection = Depends(connection), w
     if not body.on:
         conn.execute("DELETE FROM skill_pins WHERE skill = ?", (skill,))
         return {"order": None, "not_found": []}
-    order = _draft_order(found, acts, who.name) if acts else None
-    conn.execute(
-        "INSERT INTO skill_pins (skill, pinned_by, pinned_at, drafted_order) VALUES (?, ?, ?, ?)"
-        " ON CONFLICT (skill) DO UPDATE SET pinned_by = excluded.pinned_by, pinned_at = excluded.pinned_at,"
-        " drafted_order = excluded.drafted_order",
-        (skill, who.name, clock.iso(clock.now()), json.dumps(order) if order else None),
-    )
+    with immediate(conn):
+        already = conn.execute("SELECT 1 FROM skill_pins WHERE skill = ?", (skill,)).fetchone()
+        order = _draft_order(conn, found, acts, who.name) if acts and not already else None
+        conn.execute(
+            "INSERT INTO skill_pins (skill, pinned_by, pinned_at, drafted_order) VALUES (?, ?, ?, ?)"
+            " ON CONFLICT (skill) DO UPDATE SET pinned_by = excluded.pinned_by, pinned_at = excluded.pinned_at,"
+            " drafted_order = excluded.drafted_order",
+            (skill, who.name, clock.iso(clock.now()), order["id"] if order else None),
+        )
     connected = _connected(conn)
     return {"order": order, "not_found": [a for a in acts if a not in connected]}
 

@@ -52,6 +52,19 @@ describe("the tools and skills panel", () => {
     await skill.getByRole("button", { name: "Unpin outage-notes" }).waitFor();
     await skill.getByRole("button", { name: "Unpin outage-notes" }).click();
     await skill.getByRole("button", { name: "Pin to this workspace outage-notes" }).waitFor();
+
+    const acting = panel.getByRole("listitem").filter({ hasText: "billing-credit-notes" });
+    expect(await acting.textContent()).toContain("may propose billing, splynx");
+    await acting.getByRole("button", { name: "Pin to this workspace billing-credit-notes" }).click();
+    await acting.getByText("Its standing order is a draft: a second person activates it under Autonomy.").waitFor();
+    await acting.getByText("Not connected yet: splynx").waitFor();
+  });
+
+  it("names the blueprint, its tools and what of it is not connected", async () => {
+    const { panel } = await openPanel();
+    await panel.getByText("Blueprint #1: Wireless and fibre ISP").waitFor();
+    await panel.getByText(/^Also part of this blueprint: .*Customers, services and tickets in Splynx/).waitFor();
+    await panel.getByRole("listitem").filter({ hasText: "RouterOS fleet" }).getByText(/records, \d+ things/).waitFor();
   });
 
   it("shows the platform's refusal in the panel", async () => {
