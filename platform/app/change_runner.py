@@ -9,7 +9,7 @@ import threading
 
 import vostrelane_native as native
 
-from app import db, device_readings
+from app import cloud_plans, db, device_readings
 from app.change_actions import trail
 from app.state import readiness
 
@@ -86,6 +86,8 @@ def _verify(conn: sqlite3.Connection, r: sqlite3.Row) -> None:
     trail(conn, r["id"], "change_succeeded", ENGINE)
     _set(conn, r["id"], "committed", {"verified": True, "drafted": False, "not_read_back": [],
                                       "reasoning": "Applied, read back exactly and verified."})
+    if r["target_kind"] == "cloud":
+        cloud_plans.record_applied(conn, r["id"])
 
 
 def tick(conn: sqlite3.Connection) -> None:

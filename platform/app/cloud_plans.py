@@ -2,7 +2,11 @@
 as the steps of one Commit Deck change."""
 from __future__ import annotations
 
+import sqlite3
+
 import vostrelane_native as native
+
+from app import clock
 
 PROVIDER_NAMES = {"aws": "AWS", "azure": "Azure", "azurerm": "Azure", "google": "Google Cloud"}
 
@@ -45,3 +49,13 @@ def steps(changes: list[dict], label: str, workspace: str) -> list[dict]:
 
 def classed(changes: list[dict]) -> tuple[str, str, list[str]]:
     return native.cloud_plan_class([(c["address"], list(c["actions"])) for c in changes])
+
+
+def record_applied(conn: sqlite3.Connection, change_id: str) -> None:
+    """A committed cloud change's setup now holds its form, is live, and holds as made."""
+    conn.execute(
+        """UPDATE cloud_setups SET form = (SELECT form FROM cloud_changes WHERE change_id = :id),
+                  live_since = COALESCE(live_since, :now), drift_says = NULL, drift_at = NULL, drift_case = NULL
+           WHERE workspace = (SELECT workspace FROM cloud_changes WHERE change_id = :id)""",
+        {"id": change_id, "now": clock.iso(clock.now())},
+    )

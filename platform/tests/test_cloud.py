@@ -151,3 +151,26 @@ def test_only_an_administrator_keeps_an_account(client):
     answer = client.post("/api/cloud/accounts", headers=member, json={
         "name": "x-aws", "provider": "aws", "why": "because", "variables": {}})
     assert answer.status_code == 403
+
+
+def test_an_approved_put_back_leaves_the_setup_live_as_made(admin):
+    from app import change_runner
+
+    change_id = _put_back(admin).json()["change_id"]
+    change = _change(admin, change_id)
+    assert admin.post(f"/api/inlay/changes/{change_id}/approve", json={"plan_hash": change["plan_hash"]}).status_code == 200
+    with db.connect() as conn:
+        for _ in range(3):
+            change_runner.tick(conn)
+    assert _change(admin, change_id)["status"] == "committed"
+    setup = _setups(admin)["shop-backup"]
+    assert setup["state"] == "live" and setup["drift"] is None
+
+
+def test_resources_and_findings_are_things_with_their_own_pages(admin):
+    listed = admin.get("/api/things", params={"kind": "cloud_resource", "size": 200}).json()
+    assert listed["total"] == 24
+    unmanaged = admin.get("/api/things", params={"kind": "cloud_resource", "q": "billing-old"}).json()["rows"][0]
+    assert unmanaged["cells"]["status"]["value"] == "unmanaged" and unmanaged["tone"] == "minor"
+    assert admin.get(f"/api/things/{unmanaged['id']}").status_code == 200
+    assert admin.get("/api/things", params={"kind": "finding", "size": 200}).json()["total"] == 8

@@ -133,3 +133,19 @@ def test_settings_need_a_router_the_platform_reads_and_an_administrator(admin, c
 def test_a_security_case_opens_in_the_security_space(admin):
     case = _view(admin)["cases"][0]["case_id"]
     assert admin.get(f"/api/console/cases/{case}/space").json() == {"space": "security"}
+
+
+def test_an_approved_block_is_added_to_the_edge_and_ends_by_its_hours(admin):
+    from app import change_runner, device_readings
+
+    change_id = _contain(admin, "port-scan", 3).json()["change_id"]
+    change = admin.get(f"/api/inlay/changes/{change_id}").json()
+    assert admin.post(f"/api/inlay/changes/{change_id}/approve", json={"plan_hash": change["plan_hash"]}).status_code == 200
+    with db.connect() as conn:
+        for _ in range(3):
+            change_runner.tick(conn)
+        listed = device_readings.read(conn, "device:isando-core-1", "/ip/firewall/address-list")
+    assert admin.get(f"/api/inlay/changes/{change_id}").json()["status"] == "committed"
+    assert [(r["list"], r["address"], r["timeout"]) for r in listed] == [("vostrelane-blocked", "45.155.205.99", "3h")]
+    held = next(c for c in _view(admin)["containment"] if c["change_id"] == change_id)
+    assert held["state"] == "in force" and held["ends_at"] is not None

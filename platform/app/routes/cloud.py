@@ -93,7 +93,7 @@ class _Planned:
         return name
 
 
-def _draft(p: _Planned, body: CloudRequest, who: str | None) -> tuple[change_drafts.Draft, dict]:
+def _draft(p: _Planned, body: CloudRequest, who: str | None) -> change_drafts.Draft:
     label, ws = p.template["label"], p.workspace
     resources = json.loads(p.template["resources"])
     changes = cloud_plans.resource_changes(resources, ws, p.before, p.form)
@@ -105,7 +105,7 @@ def _draft(p: _Planned, body: CloudRequest, who: str | None) -> tuple[change_dra
     else:
         says = f"Change the settings of {ws}"
     provider = p.template["provider"]
-    draft = change_drafts.Draft(
+    return change_drafts.Draft(
         domain="cloud", says=[says], steps=cloud_plans.steps(changes, label, ws), risk=risk, reasons=reasons,
         reversibility=reversibility, target_kind="cloud", requested_by=who,
         requested_said=body.said.strip() or f"{label}: {ws}",
@@ -113,7 +113,6 @@ def _draft(p: _Planned, body: CloudRequest, who: str | None) -> tuple[change_dra
             "says": f"The resources of {ws}.", "by_kind": {"resource": len(changes)},
             "tools": [cloud_plans.PROVIDER_NAMES.get(provider, provider)] if provider else []}},
     )
-    return draft, p.form
 
 
 @router.post("/cloud/requests", dependencies=[Depends(require("request_change"))])
@@ -129,13 +128,13 @@ def request_change(body: CloudRequest, conn: sqlite3.Connection = Depends(connec
             " WHERE cc.workspace = ? AND ch.status IN ('proposed', 'awaiting_approval')", (planned.workspace,)).fetchone()
         if waiting:
             raise HTTPException(409, f"{planned.workspace} already waits for its change to be decided.")
-        draft, form = _draft(planned, body, who.name)
+        draft = _draft(planned, body, who.name)
         if planned.setup is None:
             conn.execute("INSERT INTO cloud_setups (workspace, template, account) VALUES (?, ?, ?)",
                          (planned.workspace, planned.template["id"], planned.account))
         change_id = change_drafts.plan(conn, draft)
         conn.execute("INSERT INTO cloud_changes (change_id, workspace, template, form, undo_drift) VALUES (?, ?, ?, ?, ?)",
-                     (change_id, planned.workspace, planned.template["id"], json.dumps(form), int(body.undo_drift)))
+                     (change_id, planned.workspace, planned.template["id"], json.dumps(planned.form), int(body.undo_drift)))
     return {"change_id": change_id}
 
 
