@@ -18,7 +18,7 @@ from datetime import datetime
 
 import vostrelane_native as native
 
-from app import change_reach, clock, db, device_readings, network_graph
+from app import change_reach, clock, cloud_plans, db, device_readings, network_graph
 from app.change_actions import trail
 from app.state import readiness
 
@@ -122,6 +122,8 @@ def _verify(conn: sqlite3.Connection, r: sqlite3.Row, verify_s: int, confirm_s: 
         trail(conn, r["id"], "change_succeeded", ENGINE)
         _set(conn, r["id"], "committed", {"verified": True, "drafted": False, "not_read_back": [],
                                           "reasoning": "Applied, read back exactly and verified."})
+        if r["target_kind"] == "cloud":
+            cloud_plans.record_applied(conn, r["id"])
         return
     if _since(conn, r["id"], "change_verifying") < verify_s:
         return  # asked again on the next tick

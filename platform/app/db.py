@@ -5,6 +5,7 @@ run beside it): migrating and seeding each happen inside a write transaction tha
 first reads what is done, so a second start waits for the first and finds it done."""
 from __future__ import annotations
 
+import contextlib
 import sqlite3
 from pathlib import Path
 
@@ -99,3 +100,15 @@ def connection():
         yield conn
     finally:
         conn.close()
+
+
+@contextlib.contextmanager
+def immediate(conn: sqlite3.Connection):
+    """One write transaction taken at its start, so what is checked inside still holds at the write."""
+    conn.execute("BEGIN IMMEDIATE")
+    try:
+        yield conn
+        conn.execute("COMMIT")
+    except BaseException:
+        conn.execute("ROLLBACK")
+        raise

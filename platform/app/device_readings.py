@@ -40,8 +40,19 @@ def _with_fields(rows: list[dict], item: str, fields: dict) -> list[dict]:
     return out
 
 
+def _added(conn: sqlite3.Connection, device_id: str, step: dict) -> list[str]:
+    """Adds a step's row (an address-list entry) and reads it back; returns the fields that did not read back."""
+    before = read(conn, device_id, step["menu"])
+    item = "*" + format(max([int(r.get(".id", "*0")[1:], 16) for r in before if r.get(".id", "").startswith("*")] + [0]) + 1, "X")
+    store(conn, device_id, step["menu"], [*before, {".id": item, **step["sets"]}])
+    held = next((r for r in read(conn, device_id, step["menu"]) if r.get(".id") == item), {})
+    return [n for n, value in step["sets"].items() if held.get(n) != value]
+
+
 def write_step(conn: sqlite3.Connection, device_id: str, step: dict) -> list[str]:
     """Writes a step's fields to the reading and reads the menu back; returns the fields that did not read back."""
+    if step.get("verb") == "add":
+        return _added(conn, device_id, step)
     before = read(conn, device_id, step["menu"])
     store(conn, device_id, step["menu"], _with_fields(before, step["item"], step["sets"]))
     after = read(conn, device_id, step["menu"])

@@ -76,6 +76,10 @@ def test_router_commands_and_plan_hash_come_from_the_native_module(as_owner):
         if listed["status"] == "refused" or listed["target"]["kind"] != "device" or listed["legacy"]:
             continue
         for step in steps:
+            if step.get("verb") == "add":  # an address-list entry: its undo removes it again
+                assert step["command"] == native.routeros_command(step["menu"], "add", None, list(step["sets"].items()))
+                assert step["inverse_command"].startswith("/ip firewall address-list remove [find ")
+                continue
             fields = [n for n in dict.fromkeys([*step["previous"], *step["sets"]])
                       if (step["previous"].get(n) or "") != (step["sets"].get(n) or "")]
             assert step["command"] == native.routeros_command(step["menu"], "set", step["item"],

@@ -130,6 +130,36 @@ KINDS: dict[str, Kind] = {k.kind: k for k in [
             FROM suppliers p""",
         tones={"engaged": "minor", "idle": "neutral"},
     ),
+    Kind(
+        "cloud_resource", "Cloud resource",
+        (
+            Column("status", "Status", "status"),
+            Column("type", "Type", tools=("cloud",)),
+            Column("account", "Account", tools=("cloud",)),
+            Column("setup", "Setup"),
+            Column("region", "Region", priority=1, tools=("cloud",)),
+            Column("seen_at", "Last seen", "time", 1),
+        ),
+        """SELECT r.id, r.name, CASE WHEN r.setup IS NULL THEN 'unmanaged' ELSE 'managed' END AS status,
+                  r.type, r.account, r.setup, r.region, r.seen_at
+           FROM cloud_resources r""",
+        tones={"managed": "ok", "unmanaged": "minor"},
+    ),
+    Kind(
+        "finding", "Security finding",
+        (
+            Column("status", "Status", "status"),
+            Column("severity", "Severity", tools=("security",)),
+            Column("source_address", "From", tools=("security",)),
+            Column("device", "About", "link", says="is about"),
+            Column("tool", "Reported by"),
+            Column("first_seen", "First seen", "time", 1),
+        ),
+        """SELECT f.id, f.title AS name, CASE WHEN f.open = 1 THEN 'open' ELSE 'closed' END AS status, f.severity,
+                  f.source_address, d.name AS device, f.device_id AS device__id, f.tool, f.first_seen
+           FROM security_findings f LEFT JOIN devices d ON d.id = f.device_id""",
+        tones={"open": "major", "closed": "neutral"},
+    ),
     # Declared by the catalogue, but no tool has sent one yet.
     Kind(
         "ticket", "Ticket",

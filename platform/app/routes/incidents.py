@@ -35,6 +35,8 @@ def case(case_id: str, conn: sqlite3.Connection = Depends(connection), _: Viewer
 
 @router.get("/console/cases/{case_id}/space")
 def space(case_id: str, conn: sqlite3.Connection = Depends(connection), _: Viewer = Depends(viewer)) -> dict:
+    if conn.execute("SELECT 1 FROM security_cases WHERE id = ?", (case_id,)).fetchone():
+        return {"space": "security"}
     row = _case(conn, case_id)
     if conn.execute("SELECT 1 FROM work_items WHERE case_id = ?", (case_id,)).fetchone() or row["opened_by"] == "work":
         return {"space": "work"}

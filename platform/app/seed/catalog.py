@@ -15,6 +15,11 @@ KINDS = [
     ("supplier", "Suppliers", "network", "Who carries, powers and houses part of the network.", 1),
     ("ticket", "Tickets", None, "Supplier and customer tickets.", 1),
 ]
+# Laid apart, so a world seeded before they were known gains them.
+LATER_KINDS = [
+    ("cloud_resource", "Cloud resources", "cloud", "Everything found in the cloud accounts, managed here or not.", 1),
+    ("finding", "Security findings", "security", "What the security tools reported.", 1),
+]
 
 # (id, owner, kind, name, filter, sort, layout, group)
 VIEWS = [
@@ -36,5 +41,10 @@ def _lay(conn: sqlite3.Connection) -> None:
     ))
 
 
+def _lay_later(conn: sqlite3.Connection) -> None:
+    insert(conn, "catalog_kinds", (dict(kind=k, plural=p, pack=pk, says=s, declared=d) for k, p, pk, s, d in LATER_KINDS))
+
+
 def seed(conn: sqlite3.Connection) -> None:
     once(conn, "catalog", _lay)
+    once(conn, "catalog_cloud_security", _lay_later)

@@ -30,7 +30,7 @@ describe("lists, things and actions", () => {
     const main = page.getByRole("main");
     await main.getByRole("heading", { name: /^Everything/ }).waitFor();
     await main.getByRole("link", { name: "Customers", exact: true }).waitFor();
-    expect(await main.getByRole("row").count()).toBe(1 + 6);
+    expect(await main.getByRole("row").count()).toBe(1 + 8); // the network's kinds, tickets, cloud resources and findings
     await main.getByText("Customers with a service level").waitFor();
     await expectAccessible(page);
   });

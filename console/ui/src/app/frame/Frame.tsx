@@ -22,6 +22,7 @@ import { claim } from "./screens/claims";
 import { StatusBar } from "./status/StatusBar";
 import { useFramePolls } from "./useFramePolls";
 import { AssistantPanel } from "../../screens/assistant/AssistantPanel";
+import { ToolsPanel } from "../../screens/tools/ToolsPanel";
 import { deliverAsk } from "../../screens/assistant/askInbox";
 import { askContext, lookingAt } from "./askContext";
 
@@ -160,7 +161,11 @@ export function Frame() {
           <main className="frame-content" data-route={route.name}>
             {screen && <screen.Component key={screen.key ?? formatRoute(route)} route={route} />}
           </main>
-          {toolsOpen && <aside className="frame-side-panel" aria-label="Tools connected and skills" />}
+          {toolsOpen && (
+            <aside className="frame-side-panel" aria-label="Tools connected and skills">
+              <ToolsPanel onClose={() => setToolsOpen(false)} />
+            </aside>
+          )}
           {assistantShows && (
             <aside className="frame-side-panel" aria-label="Assistant">
               <AssistantPanel context={assistantContext} looking={lookingAt(route)} onClose={() => setAssistantOpen("0")} />
