@@ -13,6 +13,7 @@ import { SecurityStandIn } from "./SecurityStandIn";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
+import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
@@ -43,6 +44,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   knowledge: KnowledgeScreen,
   list: ListScreen,
   ask: AskPage,
+  autonomy: AutonomyScreen,
   connections: ConnectionsClaim,
   store: StoreClaim,
 };
