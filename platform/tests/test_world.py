@@ -155,7 +155,7 @@ def test_work_cases_refuses_bad_queries(client, query):
 
 def test_changes_waiting_and_their_plan_hash(client, conn):
     changes = client.get("/api/inlay/changes").json()
-    assert sum(c["status"] in ("proposed", "awaiting_approval") for c in changes) == 6
+    assert sum(c["status"] in ("proposed", "awaiting_approval") for c in changes) == 7  # six network and cloud changes, one business change
     first = changes[0]
     conn.execute("UPDATE changes SET steps = '[]' WHERE id = ?", (first["change_id"],))
     again = next(c for c in client.get("/api/inlay/changes").json() if c["change_id"] == first["change_id"])

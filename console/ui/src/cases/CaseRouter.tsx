@@ -11,7 +11,8 @@ export function caseDestination(space: string | null | undefined, id: string, ta
   if (space === "work") return null;
   const part = encodeURIComponent(id);
   if (!space || space === "network") return `#/incidents/${part}${tab ? `?tab=${encodeURIComponent(tab)}` : ""}`;
-  return `#/space/${space}/cases/${part}`;
+  // Only the security space has a Cases tab; a case of another space opens that space's overview.
+  return space === "security" ? `#/space/security/cases/${part}` : `#/space/${encodeURIComponent(space)}`;
 }
 
 export function CaseRouter({ id, tab }: { id: string; tab?: string }) {

@@ -1,5 +1,6 @@
 // Minutes, case status words and work-item openers.
 import { describe, expect, it } from "vitest";
+import { caseDestination } from "./CaseRouter";
 import { minutesText } from "./minutes";
 import { caseStatus, opener } from "./words";
 
@@ -27,4 +28,15 @@ describe("case words", () => {
     ["human:Thandi Mokoena", "Thandi Mokoena"],
     [null, "someone"],
   ])("%s opened it: %s", (principal, name) => expect(opener(principal)).toBe(name));
+});
+
+describe("where a case opens", () => {
+  it.each([
+    [null, "#/incidents/c%201"],
+    ["network", "#/incidents/c%201"],
+    ["security", "#/space/security/cases/c%201"],
+    ["business", "#/space/business"],
+    ["cloud", "#/space/cloud"],
+    ["work", null],
+  ])("a case of %s opens %s", (space, href) => expect(caseDestination(space, "c 1")).toBe(href));
 });

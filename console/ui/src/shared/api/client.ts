@@ -139,6 +139,7 @@ export const api = {
 
   // autonomy
   autonomy: <T = unknown>(signal?: AbortSignal) => read<T>("/autonomy", signal),
+  autonomyBackground: <T = unknown>(signal?: AbortSignal) => read<T>("/autonomy/background", signal),
   setCeiling: <T = unknown>(body: Body) => create<T>("/autonomy/ceilings", body),
   feedback: <T = unknown>(body: Body) => create<T>("/autonomy/feedback", body),
   draftOrder: <T = unknown>(body: Body) => create<T>("/autonomy/orders", body),

@@ -13,8 +13,21 @@ import { SecurityStandIn } from "./SecurityStandIn";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
+import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { Portals } from "../../../screens/portals/Portals";
+import { SPACES } from "../routing/spaces";
+// The on-demand spaces share the space shell, so all of it loads with the main bundle:
+// a piece that only they imported would be split off into a chunk of its own.
+import "../../../screens/spaces/shell/ActivityList";
+import "../../../screens/spaces/shell/DecisionCards";
+import "../../../screens/spaces/shell/estate";
+import "../../../screens/spaces/shell/Figures";
+import "../../../screens/spaces/shell/FindBar";
+import "../../../screens/spaces/shell/FirstLoad";
+import "../../../screens/spaces/shell/SpaceDrawer";
+import "../../../screens/spaces/shell/SpaceShell";
+import "../../../screens/spaces/shell/SpaceTable";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -32,6 +45,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   knowledge: KnowledgeScreen,
   list: ListScreen,
   ask: AskPage,
+  autonomy: AutonomyScreen,
   connections: ConnectionsClaim,
   store: StoreClaim,
   portals: Portals,
@@ -54,6 +68,13 @@ const claimants: Claimant[] = [
   (route) => {
     const screen = route.name === "pack" ? `${route.pack}/${route.screen}` : "";
     return packScreens[screen] ? { Component: packScreens[screen], key: `pack:${screen}` } : null;
+  },
+  (route) => {
+    for (const space of SPACES) {
+      const found = space.claim?.(route);
+      if (found) return found;
+    }
+    return null;
   },
 ];
 
