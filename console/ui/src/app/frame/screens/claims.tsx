@@ -14,6 +14,7 @@ import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
+import { ConflictsClaim, LearnedClaim, PulseClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -33,6 +34,9 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   ask: AskPage,
   connections: ConnectionsClaim,
   store: StoreClaim,
+  learned: LearnedClaim,
+  conflicts: ConflictsClaim,
+  pulse: PulseClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
