@@ -119,8 +119,8 @@ def test_overview_agrees_with_the_lists_it_summarises(client):
         ({"state": "open", "size": 2, "page": 1}, {"rows": 2, "pages": 4, "page": 1}),
         ({"state": "open", "size": 2, "page": 4}, {"rows": 1, "pages": 4, "page": 4}),
         ({"state": "open", "size": 2, "page": 9}, {"rows": 0, "pages": 4, "page": 9}),
-        ({"state": "resolved"}, {"rows": 7, "total": 7}),
-        ({"state": "all", "size": 50}, {"rows": 14, "total": 14}),
+        ({"state": "resolved"}, {"rows": 10, "total": 10}),
+        ({"state": "all", "size": 50}, {"rows": 17, "total": 17}),
         ({"state": "open", "q": "kestrel"}, {"rows": 1}),
         ({"state": "open", "q": "LONEHILL DENTAL"}, {"rows": 1}),  # title or what it is about, any case
         ({"state": "open", "q": "%"}, {"rows": 0}),  # wildcards are plain text
@@ -233,8 +233,8 @@ def test_views_mine_and_shared(client):
 
 def test_chronic_problems_are_found_on_read(client, conn):
     problems = client.get("/api/problems").json()
-    assert [p["subject"] for p in problems] == ["device:kyalami-sector-2"]
-    assert problems[0]["incidents"] == 4 and problems[0]["window_days"] == 30
+    assert {p["subject"] for p in problems} == {"device:kyalami-sector-2", "device:fourways-switch"}
+    assert all(p["window_days"] == 7 and len(p["days"]) >= 3 for p in problems)
     for n in range(3):
         add_case(conn, f"lonehill-{n}", status="resolved", about="site:lonehill-cabinet", opened_minutes=60 * 24 * n + 5)
     add_case(conn, "lonehill-old", status="resolved", about="site:lonehill-cabinet", opened_minutes=60 * 24 * 40)

@@ -35,8 +35,9 @@ def usage_me(conn: sqlite3.Connection = Depends(connection), who: Viewer = Depen
     person = who.name or ""
     spent = conn.execute("SELECT COALESCE(SUM(cost_usd), 0) FROM model_calls WHERE person = ? AND at >= ?",
                          (person, month)).fetchone()[0]
-    total = conn.execute("SELECT COUNT(*), COALESCE(SUM(tokens), 0) FROM model_calls WHERE person = ? AND at >= ?",
-                         (person, since)).fetchone()
+    total = conn.execute(
+        "SELECT COUNT(*), COALESCE(SUM(COALESCE(input_tokens, tokens)), 0), COALESCE(SUM(COALESCE(output_tokens, 0)), 0) "
+        "FROM model_calls WHERE person = ? AND at >= ?", (person, since)).fetchone()
     budget_text = _setting(conn, "assistant_budget_usd", "")
     budget = float(budget_text) if budget_text else None
     by_day = conn.execute(
@@ -47,9 +48,9 @@ def usage_me(conn: sqlite3.Connection = Depends(connection), who: Viewer = Depen
         "FROM model_calls WHERE person = ? AND at >= ? GROUP BY task ORDER BY cost_usd DESC", (person, since))
     return {
         "month": {"cost_usd": round(spent, 6), "budget_usd": budget,
-                  "left_usd": round(budget - spent, 6) if budget is not None else None},
-        # The calls keep one token figure: counted as input, as a question's text is most of it.
-        "total": {"calls": total[0], "input_tokens": total[1], "output_tokens": 0},
+                  "left_usd": max(0.0, round(budget - spent, 6)) if budget is not None else None},
+        # Older calls keep one token figure: counted as input, as a question's text is most of it.
+        "total": {"calls": total[0], "input_tokens": total[1], "output_tokens": total[2]},
         "days": DAYS,
         "by_day": [dict(r) for r in by_day],
         "by_task": [dict(r) for r in by_task],

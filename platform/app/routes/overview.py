@@ -8,6 +8,7 @@ from fastapi import APIRouter, Depends
 from app import clock
 from app.access import Viewer, viewer
 from app.db import connection
+from app.knowledge.patterns import waiting_count
 
 router = APIRouter()
 
@@ -91,7 +92,7 @@ def overview(conn: sqlite3.Connection = Depends(connection), _: Viewer = Depends
         "restored_watching": _count(conn, f"SELECT COUNT(*) FROM cases WHERE {OPEN} AND phase = 'restored'"),
         "models_24h": [dict(r) for r in models],
         "for_people": for_people(conn),
-        "patterns_waiting": _count(conn, "SELECT COUNT(*) FROM event_patterns WHERE waiting_for_a_person = 1"),
+        "patterns_waiting": waiting_count(conn),
         "activity": activity(conn),
         "overlay_last_action": last_action,
         "sources": sources(conn, clock.ago(hours=1)),

@@ -1,7 +1,10 @@
-"""GET /api/problems: chronic problems, found on read from the cases of the last 30 days."""
+"""GET /api/problems: chronic problems, found on read: a place with incidents on at least
+3 distinct days of the last 7, the days counted as dates in the operators' time zone."""
 from __future__ import annotations
 
 import sqlite3
+from datetime import datetime, timedelta
+from zoneinfo import ZoneInfo
 
 from fastapi import APIRouter, Depends
 
@@ -11,35 +14,41 @@ from app.db import connection
 
 router = APIRouter()
 
-WINDOW_DAYS = 30
-CHRONIC_AT = 3  # incidents about one thing within the window
+WINDOW_DAYS = 7
+CHRONIC_ON_DAYS = 3
+LOCAL = ZoneInfo("Africa/Johannesburg")
+
+
+def local_day(at: str) -> str:
+    return datetime.fromisoformat(at.replace("Z", "+00:00")).astimezone(LOCAL).date().isoformat()
+
+
+def chronic(conn: sqlite3.Connection) -> list[dict]:
+    today = clock.now().astimezone(LOCAL).date()
+    first_day = today - timedelta(days=WINDOW_DAYS - 1)
+    since = datetime.combine(first_day, datetime.min.time(), LOCAL)
+    places: dict[str, list[sqlite3.Row]] = {}
+    for c in conn.execute(
+        """SELECT about_id, opened_at, incident_type FROM cases
+           WHERE about_id IS NOT NULL AND opened_by != 'work' AND opened_at >= ? ORDER BY opened_at""",
+        (clock.iso(since),),
+    ):
+        places.setdefault(c["about_id"], []).append(c)
+    names = {r["id"]: r for r in conn.execute("SELECT id, kind, name FROM things")}
+    found = []
+    for place, cases in places.items():
+        days = sorted({local_day(c["opened_at"]) for c in cases})
+        if len(days) < CHRONIC_ON_DAYS or place not in names:
+            continue
+        found.append({
+            "subject": place, "name": names[place]["name"], "kind": names[place]["kind"],
+            "recorded_at": cases[-1]["opened_at"], "window_days": WINDOW_DAYS, "days": days,
+            "incidents": len(cases), "incident_types": sorted({c["incident_type"] for c in cases if c["incident_type"]}),
+        })
+    found.sort(key=lambda p: (-len(p["days"]), -p["incidents"], p["name"]))
+    return found
 
 
 @router.get("/problems")
 def problems(conn: sqlite3.Connection = Depends(connection), _: Viewer = Depends(viewer)) -> list[dict]:
-    since = clock.ago(days=WINDOW_DAYS)
-    subjects = conn.execute(
-        """SELECT c.about_id, t.name, t.kind, COUNT(*) AS incidents, MAX(c.opened_at) AS last
-           FROM cases c JOIN things t ON t.id = c.about_id
-           WHERE c.opened_at >= ? GROUP BY c.about_id HAVING COUNT(*) >= ? ORDER BY incidents DESC, last DESC""",
-        (since, CHRONIC_AT),
-    ).fetchall()
-    found = []
-    for s in subjects:
-        cases = conn.execute(
-            "SELECT opened_at, incident_type FROM cases WHERE about_id = ? AND opened_at >= ? ORDER BY opened_at",
-            (s["about_id"], since),
-        ).fetchall()
-        found.append(
-            {
-                "subject": s["about_id"],
-                "name": s["name"],
-                "kind": s["kind"],
-                "recorded_at": s["last"],
-                "window_days": WINDOW_DAYS,
-                "days": sorted({c["opened_at"][:10] for c in cases}),
-                "incidents": s["incidents"],
-                "incident_types": sorted({c["incident_type"] for c in cases if c["incident_type"]}),
-            }
-        )
-    return found
+    return chronic(conn)

@@ -59,7 +59,7 @@ CASES = [
     ),
     dict(
         key="kyalami-s2-past-2", title="Kyalami sector 2 noise floor high", status="resolved", phase="closed",
-        about_id="device:kyalami-sector-2", opened_by="radio_quality", opened=60 * 24 * 12, resolved=60 * 24 * 12 - 45,
+        about_id="device:kyalami-sector-2", opened_by="radio_quality", opened=60 * 24 * 2, resolved=60 * 24 * 2 - 45,
         incident_type="qualityOfServiceAlarm", cause_name="interference", customers=KYALAMI_S2_CUSTOMERS[:3],
         suppliers=[],
     ),

@@ -28,6 +28,7 @@ import "../../../screens/spaces/shell/FirstLoad";
 import "../../../screens/spaces/shell/SpaceDrawer";
 import "../../../screens/spaces/shell/SpaceShell";
 import "../../../screens/spaces/shell/SpaceTable";
+import { ConflictsClaim, LearnedClaim, PulseClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -49,6 +50,9 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   connections: ConnectionsClaim,
   store: StoreClaim,
   portals: Portals,
+  learned: LearnedClaim,
+  conflicts: ConflictsClaim,
+  pulse: PulseClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
