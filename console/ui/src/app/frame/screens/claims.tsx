@@ -16,6 +16,7 @@ import { AskPage } from "../../../screens/assistant/AskPage";
 import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { Portals } from "../../../screens/portals/Portals";
+import { Home } from "../../../screens/home/Home";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
 // a piece that only they imported would be split off into a chunk of its own.
@@ -50,6 +51,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   connections: ConnectionsClaim,
   store: StoreClaim,
   portals: Portals,
+  home: Home,
   learned: LearnedClaim,
   conflicts: ConflictsClaim,
   pulse: PulseClaim,
