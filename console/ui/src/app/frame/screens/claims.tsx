@@ -17,6 +17,7 @@ import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { Portals } from "../../../screens/portals/Portals";
 import { Home } from "../../../screens/home/Home";
+import { FirstStart } from "../../../screens/start/FirstStart";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
 // a piece that only they imported would be split off into a chunk of its own.
@@ -52,6 +53,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   store: StoreClaim,
   portals: Portals,
   home: Home,
+  start: FirstStart,
   learned: LearnedClaim,
   conflicts: ConflictsClaim,
   pulse: PulseClaim,
