@@ -14,6 +14,8 @@ from dataclasses import dataclass
 from app import clock, names
 
 WINDOW_SECONDS = 15 * 60
+# Attempts are kept as long as the longest window needs them.
+LONGEST_WINDOW_SECONDS = 60 * 60
 # Keys are kept with every attempt: a name of a megabyte must not be.
 KEY_LENGTH = 300
 
@@ -22,6 +24,7 @@ KEY_LENGTH = 300
 class Limit:
     key: str
     most: int
+    window: int = WINDOW_SECONDS
 
 
 def account(username: str) -> Limit:
@@ -38,6 +41,16 @@ def email_start(email: str) -> Limit:
     return Limit(f"start:{names.email_key(email)[:KEY_LENGTH]}", 3)
 
 
+def second_factor(username: str) -> Limit:
+    """Guesses at an account's authenticator and recovery codes, wherever they are typed."""
+    return Limit(f"otp:{names.email_key(username)[:KEY_LENGTH]}", 5)
+
+
+def recovery_mail(email: str) -> Limit:
+    """Recovery codes mailed to one address: a few an hour."""
+    return Limit(f"recover-mail:{names.email_key(email)[:KEY_LENGTH]}", 3, 60 * 60)
+
+
 def client(kind: str, address: str | None, most: int) -> list[Limit]:
     """For what has no account behind it: a limit per client address."""
     return [Limit(f"{kind}-from:{address}", most)] if address else []
@@ -45,12 +58,16 @@ def client(kind: str, address: str | None, most: int) -> list[Limit]:
 
 def reached(conn: sqlite3.Connection, limits: Sequence[Limit]) -> bool:
     """Whether any limit is used up. Inside the caller's write transaction, with `record`."""
-    conn.execute("DELETE FROM sign_in_failures WHERE at < ?", (clock.seconds() - WINDOW_SECONDS,))
-    for limit in limits:
-        (count,) = conn.execute("SELECT count(*) FROM sign_in_failures WHERE key = ?", (limit.key,)).fetchone()
-        if count >= limit.most:
-            return True
-    return False
+    conn.execute("DELETE FROM sign_in_failures WHERE at < ?", (clock.seconds() - LONGEST_WINDOW_SECONDS,))
+    return any(used_up(conn, limit) for limit in limits)
+
+
+def used_up(conn: sqlite3.Connection, limit: Limit) -> bool:
+    """Whether the limit is reached now; reads only (a locked account is this on its name)."""
+    (count,) = conn.execute(
+        "SELECT count(*) FROM sign_in_failures WHERE key = ? AND at >= ?", (limit.key, clock.seconds() - limit.window)
+    ).fetchone()
+    return count >= limit.most
 
 
 def record(conn: sqlite3.Connection, limits: Sequence[Limit]) -> list[int]:

@@ -48,6 +48,10 @@ class AuthSettings:
         default_factory=lambda: float(os.environ.get("VOSTRELANE_SESSION_IDLE_HOURS_DESKTOP", str(7 * 24)))
     )
     # ...and after this long in all, however much it is used.
+    # The address of this server's MCP endpoint for AI apps; none means connecting an AI is off.
+    ai_url: str | None = field(default_factory=lambda: os.environ.get("VOSTRELANE_AI_URL", "").strip() or None)
+    # A recovery by email can be finished this long after it began: time for the owner to cancel it.
+    recovery_wait_hours: float = field(default_factory=lambda: float(os.environ.get("VOSTRELANE_RECOVERY_WAIT_HOURS", "24")))
     lifetime_days: float = field(default_factory=lambda: float(os.environ.get("VOSTRELANE_SESSION_LIFETIME_DAYS", "30")))
 
     def idle_seconds(self, surface: str) -> float:

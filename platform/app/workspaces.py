@@ -15,6 +15,10 @@ ABILITIES = (
 )
 ROLE_ABILITIES = {
     "owner": ABILITIES,
+    "admin": ABILITIES,
+    "noc_engineer": ("approve_change", "request_change", "change_setting", "use_mcp", "view_usage"),
+    "customer_care": ("request_change", "work_for_customers", "view_usage"),
+    "viewer": ("view_usage",),
     "member": ("request_change", "view_usage"),
 }
 

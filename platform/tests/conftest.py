@@ -106,3 +106,48 @@ def platform_process(data_dir):
     yield start
     for p in started:
         p.close()
+
+
+OWNER_PASSWORD = "correct horse battery staple"
+
+
+class Clock:
+    """The platform's clock held still, moved only by the test."""
+
+    def __init__(self, at: float):
+        self.at = at
+
+    def __call__(self) -> float:
+        return self.at
+
+    def advance(self, seconds: float) -> None:
+        self.at += seconds
+
+
+@pytest.fixture
+def still_clock(monkeypatch) -> Clock:
+    from app import clock
+
+    held = Clock(float((int(time.time()) // 30 + 1) * 30 + 5))  # ahead of real time, 5 s into a code step
+    monkeypatch.setattr(clock, "seconds", held)
+    return held
+
+
+def bearer(token: str) -> dict:
+    return {"Authorization": f"Bearer {token}"}
+
+
+def sign_in(client, username: str, password: str = OWNER_PASSWORD) -> dict:
+    r = client.post("/api/auth/sign-in", json={"username": username, "password": password, "surface": "web"})
+    assert r.status_code == 200, r.text
+    return r.json()
+
+
+@pytest.fixture
+def owner_headers(client) -> dict:
+    """The demo organisation's owner, signed in by password and just confirmed it is them."""
+    r = client.post("/api/auth/setup", json={"email": "owner@isp.example", "person": "Thandi Mokoena", "password": OWNER_PASSWORD})
+    assert r.status_code == 201, r.text
+    headers = bearer(sign_in(client, "owner@isp.example")["token"])
+    assert client.post("/api/auth/reauth", json={"password": OWNER_PASSWORD}, headers=headers).status_code == 204
+    return headers

@@ -30,6 +30,17 @@ PUBLIC = {
     ("POST", "/api/auth/passkey/sign-up/options"),
     ("POST", "/api/auth/passkey/sign-up"),
     ("POST", "/api/auth/sign-out"),
+    # Invitations and recovery: their codes are the proof, and guesses are limited per address.
+    ("POST", "/api/auth/invite/check"),
+    ("POST", "/api/auth/invite/accept"),
+    ("POST", "/api/auth/invite/passkey/options"),
+    ("POST", "/api/auth/invite/passkey"),
+    ("POST", "/api/auth/recover/start"),
+    ("POST", "/api/auth/recover/confirm"),
+    ("POST", "/api/auth/recover/cancel"),
+    # An AI app's door and its trade of a signed, one-use grant.
+    ("GET", "/api/auth/ai-connections/authorize"),
+    ("POST", "/api/auth/ai-connections/token"),
     # An app's sign-in returns here from outside; its one-time state is the proof.
     ("GET", "/api/connectors/oauth/callback"),
 }
@@ -87,7 +98,7 @@ def test_another_workspace_never_sees_the_first_ones_people_or_sessions(client, 
     first, other = two_workspaces
     me = client.get("/api/auth/me", headers={"Authorization": f"Bearer {first['token']}"}).json()
     sessions = client.get("/api/auth/sessions", headers={"Authorization": f"Bearer {first['token']}"}).json()
-    secrets = {"owner@isp.example", first["token"], *[s["id"] for s in sessions["sessions"]]}
+    secrets = {"owner@isp.example", first["token"], *[s["id"] for s in sessions]}
     assert me["username"] == "owner@isp.example"
     for method, path in api_routes(client.app):
         if (method, path) in PUBLIC:

@@ -63,7 +63,8 @@ def test_first_account_sets_the_server_up_once(client, owner):
     me = client.get("/api/auth/me", headers=bearer(owner["token"])).json()
     assert me["has_password"] is True
     assert {m["ability"] for m in me["may"]} >= {"change_policy", "approve_change", "view_usage"}
-    assert me["mfa"] == {"required": False, "enrolled": False, "passkeys": 0}
+    assert me["mfa"] == {"required": False, "enrolled": False, "enrolled_at": None, "recovery_codes_left": 0, "passkeys": 0}
+    assert me["label"] == "Owner"
     again = setup_first(client, email_="second@isp.example")
     assert again.status_code == 409
     assert sign_in(client, "second@isp.example").status_code == 401
@@ -172,11 +173,12 @@ def test_email_codes_need_mail(client, owner):
 def test_weighty_change_asks_for_confirmation_first(client, owner):
     headers = bearer(owner["token"])
     other = sign_in(client).json()
-    (other_id,) = [s["id"] for s in client.get("/api/auth/sessions", headers=headers).json()["sessions"] if not s["current"]]
+    (other_id,) = [s["id"] for s in client.get("/api/auth/sessions", headers=headers).json()
+                   if not s["this"] and s["user_agent"] == "testclient"]
     refused = client.post(f"/api/auth/sessions/{other_id}/revoke", headers=headers)
     assert refused.status_code == 403
     assert refused.json()["detail"]["code"] == "step_up_required"
-    assert client.post("/api/auth/reauth", json={"password": "wrong wrong wrong"}, headers=headers).status_code == 401
+    assert client.post("/api/auth/reauth", json={"password": "wrong wrong wrong"}, headers=headers).status_code == 403
     assert client.get("/api/auth/me", headers=headers).status_code == 200  # a refused confirmation keeps the session
     assert client.post("/api/auth/reauth", json={"password": PASSWORD}, headers=headers).status_code == 204
     assert client.post(f"/api/auth/sessions/{other_id}/revoke", headers=headers).status_code == 200

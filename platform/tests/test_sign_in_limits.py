@@ -78,7 +78,7 @@ def test_sessions_end_when_idle_and_when_old(platform_process, moved_clock):
     expect(11, web=True, desktop=True)  # used within the idle limit
     expect(22, web=True, desktop=True)  # idle 11 hours since the last use
     expect(34.5, desktop=True)  # the web's 12 idle hours are over; the desktop's limit is longer
-    listed = p.api("GET", "/auth/sessions", tokens["desktop"]).json()["sessions"]
+    listed = [s for s in p.api("GET", "/auth/sessions", tokens["desktop"]).json() if "httpx" in (s["user_agent"] or "")]
     assert [s["surface"] for s in listed] == ["desktop"]  # the idle one is gone before anyone uses it again
     expect(34.5, web=False)
     for day in (5, 10, 15, 20, 25, 29.9):  # the desktop session, used every few days...

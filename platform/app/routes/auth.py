@@ -4,13 +4,14 @@ from __future__ import annotations
 
 import secrets
 import sqlite3
-import time
+from pathlib import Path
 from typing import Any
 
 from fastapi import APIRouter, Depends, HTTPException, Request, Response
 from pydantic import BaseModel, Field
 
-from app import accounts, attempt_limit, clock, db, mail, names, passkeys, sessions, setup_codes, workspaces
+from app import accounts, attempt_limit, audit, clock, db, mail, names, passkeys, roles, second_factor, sessions, setup_codes, workspaces
+from app.seed import people as demo_people
 from app.auth_settings import AuthSettings, auth_settings
 from app.secrets_hash import new_token, same, token_hash
 from app.sessions import SessionInfo, require_recent_confirmation, require_session
@@ -102,17 +103,37 @@ def _has_accounts(conn: sqlite3.Connection) -> bool:
     return conn.execute("SELECT 1 FROM accounts LIMIT 1").fetchone() is not None
 
 
-def _session_answer(conn: sqlite3.Connection, account_id: int, workspace: sqlite3.Row | None, surface: str) -> dict:
-    account = conn.execute("SELECT username, person, mfa_required FROM accounts WHERE id = ?", (account_id,)).fetchone()
-    token = sessions.start(conn, account_id, workspace["id"] if workspace else None, surface)
+def session_answer(
+    conn: sqlite3.Connection, account_id: int, workspace: sqlite3.Row | None, surface: str, request: Request,
+    *, owes_second_factor: bool = False,
+) -> dict:
+    """A new session and what the page keeps of it. A password alone opens an
+    account with an authenticator only as far as its code."""
+    account = conn.execute("SELECT username, person, must_change_password FROM accounts WHERE id = ?", (account_id,)).fetchone()
+    token = sessions.start(
+        conn, account_id, workspace["id"] if workspace else None, surface, sessions.device_of(request),
+        owes_second_factor=owes_second_factor,
+    )
     return {
         "token": token,
         "person": account["person"],
         "username": account["username"],
-        "mfa_required": False,
-        "must_change_password": False,
+        "mfa_required": owes_second_factor,
+        "must_change_password": bool(account["must_change_password"]),
         "workspace": workspaces.describe(workspace),
     }
+
+
+def refuse(status: int, message: str, code: str | None = None, **data: Any) -> HTTPException:
+    return _refuse(status, message, code, **data)
+
+
+def address(request: Request) -> str | None:
+    return _address(request)
+
+
+def actor(session: SessionInfo) -> str:
+    return f"human:{session.person}"
 
 
 def _identity(email: str, person: str) -> tuple[str, str]:
@@ -184,7 +205,7 @@ def _admit(conn: sqlite3.Connection, settings: AuthSettings, email: str, code_ri
 
 def _make_account(
     conn: sqlite3.Connection, settings: AuthSettings, email: str, person: str, password_hash: str, first: bool,
-    *, has_password: bool = True,
+    data_dir: Path, *, has_password: bool = True,
 ) -> int:
     account = accounts.create(conn, email, person, password_hash)
     if not has_password:
@@ -192,6 +213,7 @@ def _make_account(
     if first:
         workspace_id = workspaces.create(conn, settings.organisation_name, "organisation")
         setup_codes.spend(conn)
+        demo_people.lay(conn, workspace_id, account.id, data_dir)
     else:
         workspace_id = workspaces.create(conn, workspaces.personal_name(conn, person), "personal")
     workspaces.join(conn, account.id, workspace_id, "owner")
@@ -217,6 +239,7 @@ def config(settings: AuthSettings = Depends(auth_settings)) -> dict:
         "verify_email": settings.verify_email,
         "mail": settings.mail_outbox is not None,
         "organisation": count > 1,
+        "ai_url": settings.ai_url,
     }
 
 
@@ -224,32 +247,65 @@ def config(settings: AuthSettings = Depends(auth_settings)) -> dict:
 def me(session: SessionInfo = Depends(require_session)) -> dict:
     with db.connect() as conn:
         account = conn.execute(
-            "SELECT username, person, has_password, mfa_required FROM accounts WHERE id = ?", (session.account_id,)
+            "SELECT username, person, has_password, mfa_required, mfa_enrolled_at, must_change_password FROM accounts"
+            " WHERE id = ?", (session.account_id,)
         ).fetchone()
         (keys,) = conn.execute("SELECT count(*) FROM passkeys WHERE account_id = ?", (session.account_id,)).fetchone()
         role = workspaces.role_in(conn, session.account_id, session.workspace_id)
         workspace = conn.execute("SELECT name, kind FROM workspaces WHERE id = ?", (session.workspace_id,)).fetchone()
+        codes_left = second_factor.codes_left(conn, session.account_id)
+    enrolled_at = account["mfa_enrolled_at"]
     return {
         "person": account["person"],
         "username": account["username"],
-        "label": account["person"],
+        "label": roles.label(role),
+        "role": role,
         "has_password": bool(account["has_password"]),
+        "must_change_password": bool(account["must_change_password"]),
         "may": [{"ability": a} for a in workspaces.ROLE_ABILITIES.get(role or "", ())],
-        "mfa": {"required": bool(account["mfa_required"]), "enrolled": False, "passkeys": keys},
+        "mfa": {
+            "required": roles.needs_second_factor(role, bool(account["mfa_required"])),
+            "enrolled": enrolled_at is not None,
+            "enrolled_at": audit.iso(enrolled_at) if enrolled_at is not None else None,
+            "recovery_codes_left": codes_left if enrolled_at is not None else 0,
+            "passkeys": keys,
+        },
         "workspace": workspaces.describe(workspace),
     }
 
 
+def _signed_in(conn: sqlite3.Connection, account_id: int, workspace: sqlite3.Row | None, surface: str, request: Request) -> dict:
+    """The session of a right password: owing the authenticator's code when one is set up."""
+    row = conn.execute("SELECT username, person, mfa_enrolled_at FROM accounts WHERE id = ?", (account_id,)).fetchone()
+    owes = row["mfa_enrolled_at"] is not None
+    kind = "sign_in_second_factor_asked" if owes else "signed_in"
+    audit.record(conn, kind, actor=f"human:{row['person']}", workspace_id=workspace["id"] if workspace else None,
+                 username=row["username"], address=_address(request))
+    return session_answer(conn, account_id, workspace, _surface(surface), request, owes_second_factor=owes)
+
+
+def _workspace_of_name(conn: sqlite3.Connection, username: str) -> int | None:
+    row = conn.execute(
+        "SELECT m.workspace_id FROM accounts a JOIN memberships m ON m.account_id = a.id WHERE a.username_key = ?"
+        " ORDER BY m.workspace_id LIMIT 1", (names.email_key(username),)
+    ).fetchone()
+    return row["workspace_id"] if row else None
+
+
 @router.post("/sign-in")
-def sign_in(body: SignIn) -> dict:
+def sign_in(body: SignIn, request: Request) -> dict:
     # Limited per account name only: every local client shares one address.
     limit = attempt_limit.account(body.username)
     with db.connect() as conn:
         reserved = _reserve(conn, [limit], f"Too many failed sign-ins. {WAIT}")
         account = accounts.check_password(conn, body.username, body.password)
         if account is None:
+            audit.record(conn, "sign_in_refused", actor="system:sign-in", workspace_id=_workspace_of_name(conn, body.username),
+                         username=body.username[:254].encode("utf-8", "replace").decode("utf-8"), address=_address(request))
             raise _refuse(401, "That email and password do not match an account here.")
         attempt_limit.give_back(conn, reserved)
+        if conn.execute("SELECT disabled FROM accounts WHERE id = ?", (account.id,)).fetchone()["disabled"]:
+            raise _refuse(403, "This account is disabled. Ask your administrator.")
         options = workspaces.of_account(conn, account.id)
         chosen = None
         if body.organisation and body.organisation.strip():
@@ -264,7 +320,7 @@ def sign_in(body: SignIn) -> dict:
         elif options:
             chosen = options[0]
         attempt_limit.forget(conn, limit)
-        return _session_answer(conn, account.id, chosen, _surface(body.surface))
+        return _signed_in(conn, account.id, chosen, body.surface, request)
 
 
 @router.post("/setup", status_code=201)
@@ -280,7 +336,7 @@ def setup(body: NewAccount, request: Request, settings: AuthSettings = Depends(a
         if _has_accounts(conn):
             raise _refuse(409, "This server is already set up. Sign in instead.")
         _admit(conn, settings, email, code_right, None)
-        _make_account(conn, settings, email, person, stored, first=True)
+        _make_account(conn, settings, email, person, stored, True, request.app.state.settings.data_dir)
         conn.execute("COMMIT")
     return {"username": email}
 
@@ -299,7 +355,7 @@ def sign_up(body: NewAccount, request: Request, settings: AuthSettings = Depends
         # With email codes, only who proved the address learns that it is taken.
         _admit(conn, settings, email, True, body.email_proof)
         _refuse_taken(conn, email, request, throttled=not settings.verify_email)
-        _make_account(conn, settings, email, person, stored, first=False)
+        _make_account(conn, settings, email, person, stored, False, request.app.state.settings.data_dir)
         conn.execute("COMMIT")
     return {"username": email}
 
@@ -378,7 +434,14 @@ def passkey_sign_in(body: PasskeyAnswer, request: Request, settings: AuthSetting
     _passkeys_on(settings)
     with db.connect() as conn:
         account_id = _signed_by(conn, body, request, settings)
-        return _session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface))
+        if conn.execute("SELECT disabled FROM accounts WHERE id = ?", (account_id,)).fetchone()["disabled"]:
+            raise _refuse(403, "This account is disabled. Ask your administrator.")
+        # A passkey is both factors in one: no code is owed after it.
+        workspace = _first_workspace(conn, account_id)
+        audit.record(conn, "signed_in", actor=f"human:{session_person(conn, account_id)}",
+                     workspace_id=workspace["id"] if workspace else None, username=session_username(conn, account_id),
+                     address=_address(request))
+        return session_answer(conn, account_id, workspace, _surface(body.surface), request)
 
 
 @router.post("/passkey/sign-up/options")
@@ -413,14 +476,17 @@ def passkey_sign_up(body: PasskeyAnswer, request: Request, settings: AuthSetting
             _refuse_taken(conn, email, request, throttled=False)  # its options step was throttled, or it carries a proof
             credential_id, public_key, count = passkeys.verify_new(challenge, body.credential, settings.rp_id, _origins(request))
             # A passkey-only account gets a password nobody knows, and says it has none.
-            account_id = _make_account(conn, settings, email, person, accounts.unusable_hash(), first, has_password=False)
+            account_id = _make_account(
+                conn, settings, email, person, accounts.unusable_hash(), first, request.app.state.settings.data_dir,
+                has_password=False,
+            )
             conn.execute("UPDATE accounts SET webauthn_user_id = ? WHERE id = ?", (challenge.user_id, account_id))
             passkeys.store(conn, account_id, credential_id, public_key, count, body.label)
         except passkeys.PasskeyTaken as exc:
             raise _refuse(409, str(exc)) from exc
         except passkeys.PasskeyRefused as exc:
             raise _refuse(400, str(exc)) from exc
-        answer = _session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface))
+        answer = session_answer(conn, account_id, _first_workspace(conn, account_id), _surface(body.surface), request)
         conn.execute("COMMIT")
     return answer
 
@@ -471,21 +537,41 @@ def passkey_reauth(
         if _signed_by(conn, body, request, settings) != session.account_id:
             raise _refuse(401, "Not confirmed: that passkey belongs to another account.")
         sessions.confirm(conn, session.id)
+        audit.record(conn, "step_up", actor=actor(session), workspace_id=session.workspace_id,
+                     username=session.username, address=_address(request))
     return Response(status_code=204)
 
 
 @router.post("/reauth", status_code=204)
-def reauth(body: Reauth, session: SessionInfo = Depends(require_session)) -> Response:
+def reauth(body: Reauth, request: Request, session: SessionInfo = Depends(require_session)) -> Response:
+    """Confirming it is you: the password, and the authenticator's code once one is set up.
+    A wrong answer is 403, never 401: the session itself is still good."""
     limit = attempt_limit.account(session.username)
+    data_dir = request.app.state.settings.data_dir
     with db.connect() as conn:
         (has_password,) = conn.execute("SELECT has_password FROM accounts WHERE id = ?", (session.account_id,)).fetchone()
         if not has_password:
             raise _refuse(400, "You have no password here: confirm with your passkey.")
+        with_code = second_factor.enrolled(conn, session.account_id)
+        if with_code and not (body.code or body.recovery_code):
+            raise _refuse(400, "Enter the code from your authenticator app as well.", "code_required")
         reserved = _reserve(conn, [limit], f"Too many failed attempts. {WAIT}")
         if accounts.check_password(conn, session.username, body.password) is None:
-            raise _refuse(401, "That password is not right.")
+            raise _refuse(403, "That password is not right.")
         attempt_limit.give_back(conn, reserved)
+        if with_code:
+            code_limit = attempt_limit.second_factor(session.username)
+            code_reserved = _reserve(conn, [code_limit], f"Too many wrong codes. {WAIT}")
+            used = second_factor.check(conn, data_dir, session.account_id, body.code, body.recovery_code)
+            if used is None:
+                raise _refuse(403, "That code is not right.")
+            attempt_limit.give_back(conn, code_reserved)
+            if used == "recovery_code":
+                audit.record(conn, "recovery_code_used", actor=actor(session), workspace_id=session.workspace_id,
+                             username=session.username, address=_address(request))
         sessions.confirm(conn, session.id)
+        audit.record(conn, "step_up", actor=actor(session), workspace_id=session.workspace_id,
+                     username=session.username, address=_address(request))
     return Response(status_code=204)
 
 
@@ -495,42 +581,14 @@ def sign_out(request: Request) -> Response:
     if session is not None:
         with db.connect() as conn:
             sessions.end(conn, session.id)
+            audit.record(conn, "signed_out", actor=actor(session), workspace_id=session.workspace_id,
+                         username=session.username, address=_address(request))
     return Response(status_code=204)
 
 
-@router.get("/sessions")
-def my_sessions(session: SessionInfo = Depends(require_session), settings: AuthSettings = Depends(auth_settings)) -> dict:
-    with db.connect() as conn:
-        rows = conn.execute(
-            "SELECT id, surface, created_at, last_seen_at FROM sessions WHERE account_id = ? AND ended_at IS NULL"
-            " ORDER BY last_seen_at DESC",
-            (session.account_id,),
-        ).fetchall()
-    now = clock.seconds()
-    return {
-        "sessions": [
-            {
-                "id": r["id"], "surface": r["surface"], "current": r["id"] == session.id,
-                "started_at": _iso(r["created_at"]), "last_seen_at": _iso(r["last_seen_at"]),
-            }
-            for r in rows
-            if sessions.live(r, settings, now)  # one idle past its limit has ended, though nobody asked since
-        ]
-    }
+def session_person(conn: sqlite3.Connection, account_id: int) -> str:
+    return conn.execute("SELECT person FROM accounts WHERE id = ?", (account_id,)).fetchone()["person"]
 
 
-@router.post("/sessions/{session_id}/revoke")
-def end_session(session_id: str, session: SessionInfo = Depends(require_recent_confirmation)) -> dict:
-    """Weighty: ending a session asks the person to confirm it is them."""
-    with db.connect() as conn:
-        row = conn.execute(
-            "SELECT id FROM sessions WHERE id = ? AND account_id = ? AND ended_at IS NULL", (session_id, session.account_id)
-        ).fetchone()
-        if row is None:
-            raise _refuse(404, "No such session of yours is open.")
-        sessions.end(conn, session_id)
-    return {"ended": session_id}
-
-
-def _iso(at: float) -> str:
-    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(at))
+def session_username(conn: sqlite3.Connection, account_id: int) -> str:
+    return conn.execute("SELECT username FROM accounts WHERE id = ?", (account_id,)).fetchone()["username"]

@@ -35,15 +35,26 @@ def sources(conn: sqlite3.Connection, hour_ago: str) -> list[dict]:
 
 
 def for_people(conn: sqlite3.Connection) -> list[dict]:
-    """What waits for a person: open questions and changes that wait for a yes."""
+    """What waits for a person, said in words: open questions and changes that wait for a yes.
+
+    `title` is the case it belongs to (or the question or change itself when it has none)."""
     waiting = [
-        {"item": f"question:{r['id']}", "title": r["says"], "case_id": r["case_id"]}
-        for r in conn.execute("SELECT id, says, case_id FROM questions WHERE answered_at IS NULL ORDER BY asked_at")
+        {"item": f"answer: {r['says']}", "title": r["case_title"] or r["says"], "case_id": r["case_id"]}
+        for r in conn.execute(
+            "SELECT q.says, q.case_id, c.title AS case_title FROM questions q LEFT JOIN cases c ON c.id = q.case_id "
+            "WHERE q.answered_at IS NULL ORDER BY q.asked_at, q.id"
+        )
     ]
     waiting += [
-        {"item": f"change:{r['id']}", "title": r["diagnosis"] or r["id"], "case_id": r["case_id"]}
+        {
+            "item": f"approve the change to {r['target'] or 'the network'}",
+            "title": r["case_title"] or r["diagnosis"] or "A change waits for approval",
+            "case_id": r["case_id"],
+        }
         for r in conn.execute(
-            "SELECT id, diagnosis, case_id FROM changes WHERE status = 'awaiting_approval' ORDER BY planned_at"
+            "SELECT ch.diagnosis, ch.case_id, c.title AS case_title, d.name AS target FROM changes ch "
+            "LEFT JOIN cases c ON c.id = ch.case_id LEFT JOIN devices d ON d.id = ch.device_id "
+            "WHERE ch.status = 'awaiting_approval' ORDER BY ch.planned_at, ch.id"
         )
     ]
     return waiting

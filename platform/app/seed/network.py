@@ -5,6 +5,7 @@ import sqlite3
 
 from app import clock
 from app.seeding import insert, once
+from app.seed.network_scene import lay as _lay_scene
 
 # (id, name, kind, parent, lat, lon)
 SITES = [
@@ -159,3 +160,4 @@ def _lay(conn: sqlite3.Connection) -> None:
 
 def seed(conn: sqlite3.Connection) -> None:
     once(conn, "network", _lay)
+    once(conn, "network_scene", _lay_scene)

@@ -28,14 +28,14 @@ describe("passkeys", () => {
     await page.getByLabel("Your name").fill("Naledi Khumalo");
     await page.getByLabel("Email").fill("naledi@isp.example");
     await page.getByRole("button", { name: "Create with a passkey" }).click();
-    await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
+    await page.getByText("Signed in as Naledi Khumalo (").waitFor();
 
-    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByRole("button", { name: "Sign out" }).first().click();
     await page.getByRole("heading", { name: "Welcome back" }).waitFor();
     expect(await page.getByText("Sign in with your passkey: this device’s fingerprint, face or PIN.").isVisible()).toBe(true);
     expect(await page.getByLabel("Email").count()).toBe(0);
     await page.getByRole("button", { name: "Sign in with a passkey" }).click();
-    await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
+    await page.getByText("Signed in as Naledi Khumalo (").waitFor();
   });
 
   it("confirms a weighty change with the passkey", async () => {
@@ -44,8 +44,8 @@ describe("passkeys", () => {
     await page.evaluate(() => sessionStorage.removeItem("vostrelane.session"));
     await page.reload();
     await page.getByRole("button", { name: "Sign in with a passkey" }).click();
-    await page.getByRole("heading", { name: "Naledi Khumalo" }).waitFor();
-    await page.locator("[data-session=other]").first().getByRole("button", { name: "End" }).click();
+    await page.getByText("Signed in as Naledi Khumalo (").waitFor();
+    await page.locator("[data-session=other]").first().getByRole("button", { name: "Sign out" }).click();
     const dialog = page.getByRole("dialog", { name: "Confirm it is you" });
     expect(await dialog.getByText(/^This change matters/).textContent()).toBe(
       "This change matters, so unlock with your passkey first. It keeps someone at an unlocked screen from making it.",

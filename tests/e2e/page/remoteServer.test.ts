@@ -40,8 +40,8 @@ describe("a remote server", () => {
     await page.getByRole("alert").filter({ hasText: "That setup code is not right." }).waitFor();
     await code.fill(stage.platform.cli(["setup-code"]));
     await page.getByRole("button", { name: "Create account" }).click();
-    await page.getByRole("heading", { name: "Thandi Mokoena" }).waitFor();
-    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByText("Signed in as Thandi Mokoena (").waitFor();
+    await page.getByRole("button", { name: "Sign out" }).first().click();
   });
 
   it("creates a further account after its email is proved", async () => {
@@ -57,7 +57,7 @@ describe("a remote server", () => {
     await page.getByText("Sent to lwazi@isp.example. It works for 10 minutes.").waitFor();
     await page.getByLabel("The six digits we sent you").fill(mailedCode());
     await page.getByRole("button", { name: "Confirm and create account" }).click();
-    await page.getByRole("heading", { name: "Lwazi Ndlovu" }).waitFor();
-    expect(await page.locator("[data-field=workspace]").textContent()).toBe("Lwazi Ndlovu's workspace");
+    await page.getByText("Signed in as Lwazi Ndlovu (").waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vostrelane.organisation"))).toBe("Lwazi Ndlovu's workspace");
   });
 });

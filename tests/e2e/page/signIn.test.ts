@@ -42,34 +42,35 @@ describe("signing in with a password", () => {
     await page.getByLabel("Password").fill(PASSWORD);
     await expectAccessible(page);
     await create.click();
-    await page.getByRole("heading", { name: "Thandi Mokoena" }).waitFor();
-    expect(await page.locator("[data-field=workspace]").textContent()).toBe("Vostrelane");
+    await page.getByText("Signed in as Thandi Mokoena (").waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vostrelane.organisation"))).toBe("Vostrelane");
 
-    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByRole("button", { name: "Sign out" }).first().click();
     await page.getByRole("heading", { name: "Welcome back" }).waitFor();
     await page.getByRole("alert").filter({ hasText: "You signed out." }).waitFor();
     expect(await page.getByText("Accounts on this server are made by its administrator.").isVisible()).toBe(true);
     expect(await page.getByText("On this computer").count()).toBe(0);
     expect(await page.locator(".gate-footer").textContent()).toContain("This server");
     await signInWithPassword("thandi@isp.example");
-    await page.getByRole("heading", { name: "Thandi Mokoena" }).waitFor();
+    await page.getByText("Signed in as Thandi Mokoena (").waitFor();
   });
 
   it("shows the refusal of a wrong password and empties the field", async () => {
     const { page } = stage.browser;
-    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByRole("button", { name: "Sign out" }).first().click();
     await signInWithPassword("thandi@isp.example", "not the right password");
     await page.getByRole("alert").filter({ hasText: "That email and password do not match an account here." }).waitFor();
     expect(await page.getByLabel("Password").inputValue()).toBe("");
     await signInWithPassword("thandi@isp.example");
-    await page.getByRole("heading", { name: "Thandi Mokoena" }).waitFor();
+    await page.getByText("Signed in as Thandi Mokoena (").waitFor();
   });
 
   it("ends the session with its reason when the server answers 401", async () => {
     const { page } = stage.browser;
     const token = await pageToken(page);
     expect((await stage.platform.api("/auth/sign-out", { body: {}, token })).status).toBe(204);
-    // The open-sessions list polls every 5 s; its next read is refused.
+    // The next read of the account is refused.
+    await page.reload();
     await page.getByRole("alert").filter({ hasText: "Your session has ended. Sign in again." }).waitFor({ timeout: 15_000 });
     expect(await page.getByRole("heading", { name: "Welcome back" }).isVisible()).toBe(true);
   });
@@ -84,8 +85,8 @@ describe("signing in with a password", () => {
     const own = page.getByRole("button", { name: /Sipho's own/ });
     expect(await own.textContent()).toBe("Sipho's ownyour own");
     await page.getByRole("button", { name: /^Vostrelane/ }).click();
-    await page.getByRole("heading", { name: "Sipho Dlamini" }).waitFor();
-    expect(await page.locator("[data-field=workspace]").textContent()).toBe("Vostrelane");
+    await page.getByText("Signed in as Sipho Dlamini (").waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("vostrelane.organisation"))).toBe("Vostrelane");
     expect(await page.evaluate(() => localStorage.getItem("vostrelane.organisation"))).toBe("Vostrelane");
   });
 });
@@ -100,7 +101,7 @@ describe("confirming it is you", () => {
     await otherRow.first().waitFor();
     const before = await otherRow.count();
 
-    await otherRow.first().getByRole("button", { name: "End" }).click();
+    await otherRow.first().getByRole("button", { name: "Sign out" }).click();
     const dialog = page.getByRole("dialog", { name: "Confirm it is you" });
     await dialog.waitFor();
     expect(await dialog.getByText(/^This change matters, so/).textContent()).toBe(
@@ -110,11 +111,11 @@ describe("confirming it is you", () => {
     await page.getByRole("alert").filter({ hasText: "Not confirmed: nothing was changed." }).waitFor();
     expect(await otherRow.count()).toBe(before);
 
-    await otherRow.first().getByRole("button", { name: "End" }).click();
+    await otherRow.first().getByRole("button", { name: "Sign out" }).click();
     await dialog.getByLabel("Your password").fill("not the right password");
     await dialog.getByRole("button", { name: "Confirm" }).click();
     await dialog.getByRole("alert").filter({ hasText: "That password is not right." }).waitFor();
-    expect(await page.locator("h1").first().textContent()).toBe("Sipho Dlamini"); // still signed in
+    expect(await page.getByText("Signed in as Sipho Dlamini (").isVisible()).toBe(true); // still signed in
     await dialog.getByLabel("Your password").fill(PASSWORD);
     await dialog.getByRole("button", { name: "Confirm" }).click();
     await dialog.waitFor({ state: "detached" });
@@ -149,7 +150,7 @@ async function holdAnswers(page: Page, path: string) {
 describe("a slow answer after its form went away", () => {
   it("does not sign in once the person went to recover their way in", async () => {
     const { page } = stage.browser;
-    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByRole("button", { name: "Sign out" }).first().click();
     await page.getByRole("heading", { name: "Welcome back" }).waitFor();
     const slow = await holdAnswers(page, "/auth/sign-in");
     await typeCredentials("thandi@isp.example", PASSWORD);

@@ -1,14 +1,13 @@
 // The page: the update bar beside the gate, with the screens it leads to.
-import { Frame } from "./frame/Frame";
+import { accountScreens } from "./accountScreens";
 import { Gate } from "./gate/Gate";
-import { placeholderScreens } from "./placeholders";
 import { UpdateBar } from "./update/UpdateBar";
 
 export function App() {
   return (
     <>
       <UpdateBar />
-      <Gate screens={{ ...placeholderScreens, frame: Frame }} />
+      <Gate screens={accountScreens} />
     </>
   );
 }

@@ -10,7 +10,8 @@ import { useAccount, useSession } from "../../shared/session/useStores";
 import type { AuthConfig } from "../../shared/types/session";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { ErrorScreen } from "./ErrorScreen";
-import type { GateScreens } from "./gateScreens";
+import type { GateScreens, Invited } from "./gateScreens";
+import { parseJoinFragment } from "./steps/stepRules";
 import { ServerDialog } from "./ServerDialog";
 import { SignInScreen } from "./SignInScreen";
 import { Spinner } from "./Spinner";
@@ -18,6 +19,14 @@ import { StartingScreen } from "./StartingScreen";
 import { StepUpDialog } from "./StepUpDialog";
 
 type Aside = "recovery" | "invitation" | null;
+
+/** A join link's values, read once at load and taken out of the address at once
+ * (path and query kept), so the code stays in memory only. */
+function takeJoinLink(): Invited | null {
+  const invited = parseJoinFragment(window.location.hash);
+  if (invited) history.replaceState(history.state, "", window.location.pathname + window.location.search);
+  return invited;
+}
 
 /** The window event that runs the gate again from the start. */
 export const GATE_AGAIN_EVENT = "vostrelane:gate";
@@ -32,7 +41,8 @@ export function Gate({ screens }: { screens: GateScreens }) {
   const [accountFailure, setAccountFailure] = useState<unknown>(null);
   const [accountTry, setAccountTry] = useState(0);
   const [serverDialog, setServerDialog] = useState(false);
-  const [aside, setAside] = useState<Aside>(null);
+  const [invited] = useState(takeJoinLink);
+  const [aside, setAside] = useState<Aside>(invited ? "invitation" : null);
   const signedIn = session !== null;
   const complete = session !== null && !session.mfa_required && !session.must_change_password;
 
@@ -137,7 +147,9 @@ export function Gate({ screens }: { screens: GateScreens }) {
     screen = <main className="gate-screen"><Spinner label="Connecting" /></main>;
   } else if (!session && config.required) {
     if (aside === "recovery") screen = <screens.recovery onBack={() => setAside(null)} />;
-    else if (aside === "invitation") screen = <screens.invitation onBack={() => setAside(null)} />;
+    else if (aside === "invitation") screen = (
+        <screens.invitation onBack={() => setAside(null)} invited={invited} passkeys={config.methods.includes("passkey")} />
+      );
     else
       screen = (
         <SignInScreen

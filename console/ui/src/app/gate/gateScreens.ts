@@ -8,11 +8,17 @@ export interface BackProps {
   onBack: () => void;
 }
 
+/** An invitation's organisation and code, read from a join link. */
+export interface Invited {
+  organisation: string;
+  code: string;
+}
+
 export interface GateScreens {
   frame: ComponentType;
   secondFactor: ComponentType;
   passwordOwed: ComponentType;
   requiredAuthenticator: ComponentType;
   recovery: ComponentType<BackProps>;
-  invitation: ComponentType<BackProps>;
+  invitation: ComponentType<BackProps & { invited?: Invited | null; passkeys?: boolean }>;
 }

@@ -33,7 +33,7 @@ export interface Account {
   label?: string;
   has_password: boolean;
   may: { ability: string; [field: string]: unknown }[];
-  mfa: { required: boolean; enrolled: boolean; passkeys: number };
+  mfa: { required: boolean; enrolled: boolean; enrolled_at?: string | null; recovery_codes_left?: number; passkeys: number };
   [field: string]: unknown;
 }
 

@@ -9,7 +9,9 @@ import { Deck } from "../../../changes/Deck";
 import type { Route } from "../routing/route";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { onDemand } from "./onDemand";
-import { SecurityStandIn } from "./SecurityStandIn";
+import { SecurityScreen } from "../../../screens/security/SecurityScreen";
+import { PeopleScreen } from "../../../screens/people/PeopleScreen";
+import { YourView } from "../../../screens/view/YourView";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
@@ -44,7 +46,9 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   changes: Deck,
   change: ({ route }) => <ChangePage id={route.id ?? ""} />,
   settings: SettingsScreen,
-  security: SecurityStandIn,
+  security: SecurityScreen,
+  people: PeopleScreen,
+  view: YourView,
   knowledge: KnowledgeScreen,
   list: ListScreen,
   ask: AskPage,

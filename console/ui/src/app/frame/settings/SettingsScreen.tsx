@@ -4,8 +4,15 @@ import { AppearanceBlock } from "./AppearanceBlock";
 import { WhereBlock } from "./WhereBlock";
 import { YouBlock } from "./YouBlock";
 import { UpdatesBlock } from "../../update/UpdatesBlock";
+import { PolicyPanel } from "../../../screens/view/PolicyPanel";
+import { catalogueApi } from "../../../shared/api/catalogueClient";
+import { usePolling } from "../../../shared/api/usePolling";
+import type { CatalogKind } from "../types";
 
 export function SettingsScreen() {
+  // The policy belongs to the network pack: shown only where the catalogue has it.
+  const catalog = usePolling((signal) => catalogueApi.catalog<CatalogKind[]>(signal), [], 120_000);
+  const network = Boolean(catalog.data?.some((kind) => kind.pack === "network"));
   return (
     <div className="frame-settings">
       <header className="frame-screen-head">
@@ -14,6 +21,7 @@ export function SettingsScreen() {
         <p className="frame-muted">Stored on this computer.</p>
       </header>
       <WhereBlock />
+      {network && <PolicyPanel />}
       <YouBlock />
       <AppearanceBlock />
       <UpdatesBlock />
