@@ -7,6 +7,7 @@ import sqlite3
 
 from app.change_plans import plan_hash
 from app.change_records import WAITING
+from app.estate_pulse import estate_pulse
 from app.routes.overview import OPEN
 
 DOMAINS = ("network", "cloud", "security", "business")
@@ -141,4 +142,4 @@ def estate(conn: sqlite3.Connection) -> dict:
         status = "action" if counts["changes_waiting"] else "attention" if counts["open_incidents"] else "calm"
         domains.append({"domain": domain, "status": status, "headline": _headline(domain, counts), "counts": counts,
                         "tools": tools[domain]})
-    return {"domains": domains, "needs_you": waiting, "activity": activity(rows)}
+    return {"domains": domains, "needs_you": waiting, "activity": activity(rows), "pulse": estate_pulse(conn)}

@@ -21,7 +21,7 @@ def test_the_store_holds_every_kind_way_and_licence(admin):
     assert items["catalogue:xero"]["refused"] and items["catalogue:xero"]["installed"]
     assert items["container:tesseract"]["waiting"] == 1
     assert view["may"] == {"change_policy": True}
-    assert admin.get("/api/start").json() == {"state": {"chosen": ["adapter:routeros", "definition:zabbix"]}}
+    assert admin.get("/api/start").json()["state"]["chosen"] == ["adapter:routeros", "definition:zabbix"]
 
 
 def test_a_request_is_decided_once_by_an_administrator(client):

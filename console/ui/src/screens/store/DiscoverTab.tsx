@@ -6,7 +6,8 @@ import { SortableTable, type Column } from "../../shared/widgets/SortableTable";
 import { pluralCount } from "../../shared/text/format";
 import { AddProgram, ConnectNew } from "./ConnectNew";
 import { ItemDrawer } from "./ItemDrawer";
-import { discoverOrder, itemStanding, KINDS, matchesFind, size, WAYS, type StoreItem } from "./storeWords";
+import { size } from "../../shared/text/format";
+import { discoverOrder, itemStanding, KINDS, matchesFind, WAYS, type StoreItem } from "./storeWords";
 
 type KindFilter = "all" | StoreItem["kind"];
 

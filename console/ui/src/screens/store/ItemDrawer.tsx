@@ -3,7 +3,8 @@ import { useState } from "react";
 import { storeApi } from "../../shared/api/storeClient";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { SideDrawer } from "../../shared/widgets/SideDrawer";
-import { itemStanding, KINDS, size, WAYS, type StoreItem } from "./storeWords";
+import { size } from "../../shared/text/format";
+import { itemStanding, KINDS, WAYS, type StoreItem } from "./storeWords";
 
 const LICENCE_NOTES = {
   permissive: " (open source)",

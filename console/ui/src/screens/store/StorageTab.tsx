@@ -4,7 +4,8 @@ import { storeApi } from "../../shared/api/storeClient";
 import { relativeTime } from "../../shared/text/format";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { StatCard } from "../../shared/widgets/StatCard";
-import { digitsOnly, size } from "./storeWords";
+import { size } from "../../shared/text/format";
+import { digitsOnly } from "./storeWords";
 import type { Storage } from "./types";
 
 export function StorageTab({ storage, admin, engineer, onChanged }: { storage: Storage; admin: boolean; engineer: boolean; onChanged: () => void }) {

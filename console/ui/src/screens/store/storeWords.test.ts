@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { digitsOnly, discoverOrder, itemStanding, size, type StoreItem } from "./storeWords";
+import { size } from "../../shared/text/format";
+import { digitsOnly, discoverOrder, itemStanding, type StoreItem } from "./storeWords";
 
 const item = (over: Partial<StoreItem>): StoreItem => ({
   id: "x", kind: "connector", name: "x", about: "", way: "adapter", install_mb: 0, monthly_mb: 0, installed: false,

@@ -57,14 +57,6 @@ export function discoverOrder(items: StoreItem[], chosen: string[]): StoreItem[]
   return [...head, ...items.filter((item) => !first.includes(item.id))];
 }
 
-/** Megabytes below 1,024 MB once rounded; else gigabytes, one decimal below 10 GB. */
-export function size(mb: number): string {
-  if (Math.round(mb) < 1024) return `${Math.round(mb)} MB`;
-  const gb = mb / 1024;
-  const tenths = Math.round(gb * 10) / 10;
-  return tenths < 10 ? `${tenths.toFixed(1)} GB` : `${Math.round(gb)} GB`;
-}
-
 export function matchesFind(item: StoreItem, find: string): boolean {
   const text = find.trim().toLowerCase();
   return !text || [item.name, item.about, WAYS[item.way] ?? item.way].some((f) => f.toLowerCase().includes(text));

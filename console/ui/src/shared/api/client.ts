@@ -64,7 +64,7 @@ export const api = {
 
   // partner customers
   partnerCustomers: <T = unknown>(signal?: AbortSignal) => read<T>("/partner/customers", signal),
-  enterCustomer: <T = unknown>(customer: string) => create<T>(`/partner/customers/${seg(customer)}/enter`, {}),
+  enterCustomer: <T = unknown>(customer: string, why: string) => create<T>(`/partner/customers/${seg(customer)}/enter`, { why }),
   leaveCustomer: <T = unknown>() => create<T>("/partner/leave", {}),
 
   // sources and adapters
@@ -139,6 +139,7 @@ export const api = {
 
   // autonomy
   autonomy: <T = unknown>(signal?: AbortSignal) => read<T>("/autonomy", signal),
+  autonomyBackground: <T = unknown>(signal?: AbortSignal) => read<T>("/autonomy/background", signal),
   setCeiling: <T = unknown>(body: Body) => create<T>("/autonomy/ceilings", body),
   feedback: <T = unknown>(body: Body) => create<T>("/autonomy/feedback", body),
   draftOrder: <T = unknown>(body: Body) => create<T>("/autonomy/orders", body),

@@ -1,6 +1,6 @@
 // The text helpers, case by case.
 import { describe, expect, it } from "vitest";
-import { clockTime, dayAndMonth, humanise, money, pluralCount, principal, relativeTime, shortDuration, shortId } from "./format";
+import { cents, clockTime, dayAndMonth, humanise, money, pluralCount, principal, relativeTime, shortDuration, shortId, tokens } from "./format";
 
 const NBSP = "\u00a0";
 
@@ -52,4 +52,14 @@ describe("text helpers", () => {
     expect(clockTime("2026-03-05T20:30:00Z")).toBe("22:30");
     expect(dayAndMonth("2026-03-05T23:30:00Z")).toBe("06 Mar");
   });
+});
+
+describe("AI figures", () => {
+  it.each([
+    [999, "999"], [1000, "1.0k"], [9500, "9.5k"], [9960, "10k"], [12345, "12k"], [999_500, "1.0M"],
+    [2_500_000, "2.5M"], [0, "0"], [null, "–"],
+  ])("%s tokens read %s", (n, shown) => expect(tokens(n)).toBe(shown));
+
+  it.each([[0, "$0.00"], [0.004, "<$0.01"], [0.01, "$0.01"], [12.345, "$12.35"], [null, "–"]])(
+    "$%s reads %s", (amount, shown) => expect(cents(amount)).toBe(shown));
 });

@@ -88,3 +88,31 @@ export const clockTime = (when: string | number | Date | null | undefined) => fo
 export const dateTime = (when: string | number | Date | null | undefined) => formatWith(dateTimeFormat, when);
 /** "5 Mar" in Johannesburg. */
 export const dayAndMonth = (when: string | number | Date | null | undefined) => formatWith(dayFormat, when);
+
+/** Dollars on the AI screens: "$0.00", "<$0.01" below a cent, else two decimals; nothing reads "–". */
+export function cents(amount: number | null | undefined): string {
+  if (amount == null || !Number.isFinite(amount)) return DASH;
+  if (amount === 0) return "$0.00";
+  if (Math.abs(amount) < 0.01) return "<$0.01";
+  return `${amount < 0 ? "-" : ""}$${Math.abs(amount).toFixed(2)}`;
+}
+
+/** Token counts: "999", "9.5k", "12k", "1.0M"; the unit is chosen after rounding, so 999,500 is "1.0M". */
+export function tokens(count: number | null | undefined): string {
+  if (count == null || !Number.isFinite(count)) return DASH;
+  const n = Math.round(count);
+  if (Math.abs(n) < 1000) return String(n);
+  const tenthsOfK = Math.round(n / 100) / 10;
+  if (Math.abs(tenthsOfK) < 10) return `${tenthsOfK.toFixed(1)}k`;
+  const k = Math.round(n / 1000);
+  if (Math.abs(k) < 1000) return `${k}k`;
+  return `${(Math.round(n / 100_000) / 10).toFixed(1)}M`;
+}
+
+/** Megabytes below 1,024 MB once rounded; else gigabytes, one decimal below 10 GB. */
+export function size(mb: number): string {
+  if (Math.round(mb) < 1024) return `${Math.round(mb)} MB`;
+  const gb = mb / 1024;
+  const tenths = Math.round(gb * 10) / 10;
+  return tenths < 10 ? `${tenths.toFixed(1)} GB` : `${Math.round(gb)} GB`;
+}

@@ -15,7 +15,11 @@ import { YourView } from "../../../screens/view/YourView";
 import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
+import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
+import { Portals } from "../../../screens/portals/Portals";
+import { Home } from "../../../screens/home/Home";
+import { FirstStart } from "../../../screens/start/FirstStart";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
 // a piece that only they imported would be split off into a chunk of its own.
@@ -28,6 +32,7 @@ import "../../../screens/spaces/shell/FirstLoad";
 import "../../../screens/spaces/shell/SpaceDrawer";
 import "../../../screens/spaces/shell/SpaceShell";
 import "../../../screens/spaces/shell/SpaceTable";
+import { ConflictsClaim, LearnedClaim, PulseClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -47,8 +52,15 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   knowledge: KnowledgeScreen,
   list: ListScreen,
   ask: AskPage,
+  autonomy: AutonomyScreen,
   connections: ConnectionsClaim,
   store: StoreClaim,
+  portals: Portals,
+  home: Home,
+  start: FirstStart,
+  learned: LearnedClaim,
+  conflicts: ConflictsClaim,
+  pulse: PulseClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
