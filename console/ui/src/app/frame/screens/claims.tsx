@@ -14,6 +14,7 @@ import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
+import { ServiceReportScreen } from "../../../screens/reports/ServiceReportScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
@@ -45,6 +46,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   list: ListScreen,
   ask: AskPage,
   autonomy: AutonomyScreen,
+  reports: ServiceReportScreen,
   connections: ConnectionsClaim,
   store: StoreClaim,
 };
