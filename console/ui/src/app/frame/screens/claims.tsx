@@ -15,6 +15,7 @@ import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ServiceReportScreen } from "../../../screens/reports/ServiceReportScreen";
+import { ReadyHome } from "../../../screens/readiness/GettingReady";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
@@ -47,6 +48,8 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   ask: AskPage,
   autonomy: AutonomyScreen,
   reports: ServiceReportScreen,
+  // Until Home lands, the home route shows the Getting ready card alone.
+  home: ReadyHome,
   connections: ConnectionsClaim,
   store: StoreClaim,
 };
