@@ -10,7 +10,7 @@ from typing import Any
 from fastapi import APIRouter, Depends, HTTPException, Request, Response
 from pydantic import BaseModel, Field
 
-from app import accounts, attempt_limit, clock, db, mail, names, passkeys, sessions, setup_codes, workspaces
+from app import accounts, attempt_limit, clock, db, mail, names, passkeys, sessions, setup_codes, simulator, workspaces
 from app.auth_settings import AuthSettings, auth_settings
 from app.secrets_hash import new_token, same, token_hash
 from app.sessions import SessionInfo, require_recent_confirmation, require_session
@@ -217,6 +217,7 @@ def config(settings: AuthSettings = Depends(auth_settings)) -> dict:
         "verify_email": settings.verify_email,
         "mail": settings.mail_outbox is not None,
         "organisation": count > 1,
+        "simulator": simulator.enabled(),
     }
 
 

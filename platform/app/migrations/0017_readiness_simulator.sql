@@ -1,4 +1,4 @@
--- Readiness: a practice target the practice change really writes to, every call recorded before
+-- Readiness and the simulator: a practice target the practice change really writes to, every call recorded before
 -- it is sent, and each practice run with what it found on read-back.
 CREATE TABLE practice_settings (
     key TEXT PRIMARY KEY,
@@ -25,4 +25,22 @@ CREATE TABLE practice_calls (
     value TEXT NOT NULL,
     recorded_at TEXT NOT NULL,
     sent INTEGER NOT NULL DEFAULT 0
+);
+
+-- The simulator: faults injected into the demo network, each with the case it opened.
+CREATE TABLE sim_faults (
+    id TEXT PRIMARY KEY,
+    kind TEXT NOT NULL,
+    target TEXT NOT NULL,            -- the entity id the fault acts on
+    target_text TEXT NOT NULL,       -- as it was asked for
+    params TEXT NOT NULL,            -- JSON
+    started_at TEXT NOT NULL,
+    cleared_at TEXT,
+    case_id TEXT
+);
+
+-- How long each site's batteries carry it after the mains fail.
+CREATE TABLE site_power (
+    site_id TEXT PRIMARY KEY REFERENCES sites (id),
+    battery_minutes REAL NOT NULL CHECK (battery_minutes >= 0)
 );
