@@ -16,6 +16,7 @@ import { AskPage } from "../../../screens/assistant/AskPage";
 import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ServiceReportScreen } from "../../../screens/reports/ServiceReportScreen";
 import { ReadyHome } from "../../../screens/readiness/GettingReady";
+import { SimulatorScreen } from "../../../screens/simulator/SimulatorScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { SPACES } from "../routing/spaces";
 // The on-demand spaces share the space shell, so all of it loads with the main bundle:
@@ -48,6 +49,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   ask: AskPage,
   autonomy: AutonomyScreen,
   reports: ServiceReportScreen,
+  simulator: SimulatorScreen,
   // Until Home lands, the home route shows the Getting ready card alone.
   home: ReadyHome,
   connections: ConnectionsClaim,
