@@ -10,7 +10,7 @@ from pathlib import Path
 
 import uvicorn
 
-from app import admin_cli, change_runner, db, lifecycle, limits, logs, settings as settings_module
+from app import admin_cli, change_runner, db, lifecycle, limits, logs, settings as settings_module, simulator
 from app.server import create_app
 
 
@@ -62,6 +62,8 @@ def run_local(args: argparse.Namespace) -> int:
     threading.Thread(target=lifecycle.prepare_database, name="prepare-database", daemon=True).start()
     runner_stopped = threading.Event()
     change_runner.start(runner_stopped)
+    if simulator.enabled():
+        simulator.start(runner_stopped)
     server.run()
     runner_stopped.set()
     log.info("stopped")

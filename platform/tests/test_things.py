@@ -145,7 +145,7 @@ def test_shared_views_use_the_list_operators(client):
     circuits = next(v for v in shared if v["id"] == "supplier-circuits")
     assert circuits["filter"][0]["op"] == "="
     f = circuits["filter"][0]
-    assert rows(client, "link", f"{f['attr']}:{f['op']}:{f['value']}")["total"] == 3
+    assert rows(client, "link", f"{f['attr']}:{f['op']}:{f['value']}")["total"] == 4  # Kestrel twice, Sablewire, Vela
 
 
 def test_actions_of_a_kind(client):

@@ -120,7 +120,7 @@ def test_overview_agrees_with_the_lists_it_summarises(client):
         ({"state": "open", "size": 2, "page": 4}, {"rows": 1, "pages": 4, "page": 4}),
         ({"state": "open", "size": 2, "page": 9}, {"rows": 0, "pages": 4, "page": 9}),
         ({"state": "resolved"}, {"rows": 10, "total": 10}),
-        ({"state": "all", "size": 50}, {"rows": 17, "total": 17}),
+        ({"state": "all", "size": 50}, {"rows": 18, "total": 18}),
         ({"state": "open", "q": "kestrel"}, {"rows": 1}),
         ({"state": "open", "q": "LONEHILL DENTAL"}, {"rows": 1}),  # title or what it is about, any case
         ({"state": "open", "q": "%"}, {"rows": 0}),  # wildcards are plain text

@@ -10,7 +10,10 @@ from typing import Any
 from fastapi import APIRouter, Depends, HTTPException, Request, Response
 from pydantic import BaseModel, Field
 
-from app import accounts, attempt_limit, audit, clock, db, mail, names, passkeys, roles, second_factor, sessions, setup_codes, workspaces
+from app import (
+    accounts, attempt_limit, audit, clock, db, mail, names, passkeys, roles, second_factor, sessions, setup_codes, simulator,
+    workspaces,
+)
 from app.seed import people as demo_people
 from app.auth_settings import AuthSettings, auth_settings
 from app.secrets_hash import new_token, same, token_hash
@@ -240,6 +243,7 @@ def config(settings: AuthSettings = Depends(auth_settings)) -> dict:
         "mail": settings.mail_outbox is not None,
         "organisation": count > 1,
         "ai_url": settings.ai_url,
+        "simulator": simulator.enabled(),
     }
 
 
