@@ -9,6 +9,7 @@ import { useSession } from "../../shared/session/useStores";
 import { operatorName } from "../../shared/api/attribution";
 import { ErrorNotice } from "../../shared/widgets/ErrorNotice";
 import { LoadingLine } from "../../shared/widgets/LoadingLine";
+import { GettingReady } from "../readiness/GettingReady";
 import { useEstate } from "../spaces/shell/estate";
 import { type Arrangement, CustomiseHome } from "./CustomiseHome";
 import { FirstSteps } from "./FirstSteps";
@@ -75,6 +76,7 @@ export function Home() {
         <CustomiseHome arrangement={arrangement} views={allViews} onCancel={() => setCustomising(false)}
           onDone={(next) => (setArrangement(next), setCustomising(false))} />
       )}
+      <GettingReady />
       {failure && <ErrorNotice error={failure} />}
       {estate.error && !estate.data && <ErrorNotice error={estate.error} onRetry={estate.refresh} />}
       {(!estate.data || !arrangement) && !failure && !estate.error && <LoadingLine />}

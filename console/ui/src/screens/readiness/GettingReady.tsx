@@ -102,12 +102,3 @@ export function GettingReady() {
     </section>
   );
 }
-
-/** The home route until Home lands: the card alone. */
-export function ReadyHome() {
-  return (
-    <div className="ready-home">
-      <GettingReady />
-    </div>
-  );
-}

@@ -17,7 +17,6 @@ import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { AutonomyScreen } from "../../../screens/autonomy/AutonomyScreen";
 import { ServiceReportScreen } from "../../../screens/reports/ServiceReportScreen";
-import { ReadyHome } from "../../../screens/readiness/GettingReady";
 import { SimulatorScreen } from "../../../screens/simulator/SimulatorScreen";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
 import { Portals } from "../../../screens/portals/Portals";
@@ -58,8 +57,6 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   autonomy: AutonomyScreen,
   reports: ServiceReportScreen,
   simulator: SimulatorScreen,
-  // Until Home lands, the home route shows the Getting ready card alone.
-  home: ReadyHome,
   connections: ConnectionsClaim,
   store: StoreClaim,
   portals: Portals,
