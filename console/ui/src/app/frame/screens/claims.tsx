@@ -42,11 +42,13 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
 const Incidents = onDemand(() => import("../../../screens/incidents/Incidents"));
 const Handover = onDemand(() => import("../../../screens/handover/Handover"));
 const Wall = onDemand(() => import("../../../screens/wall/Wall"));
+const MapScreen = onDemand(() => import("../../../screens/map/Map"));
 
 const packScreens: Record<string, ComponentType<{ route: Route }>> = {
   "network/incidents": ({ route }) => <Incidents route={{ id: route.id, tab: route.tab }} />,
   "network/briefing": () => <Handover />,
   "network/wall": () => <Wall />,
+  "network/map": ({ route }) => <MapScreen route={{ focus: route.focus }} />,
 };
 
 const claimants: Claimant[] = [
