@@ -4,7 +4,7 @@
 import { MapControls } from "@react-three/drei";
 import { Canvas, useFrame, useThree } from "@react-three/fiber";
 import { Bloom, EffectComposer } from "@react-three/postprocessing";
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { Vector3, type Object3D } from "three";
 import type { MapControls as MapControlsImpl } from "three-stdlib";
 import { ease, extentOf, fitPoints, mainAxisView, rackLayout, rackPlace, sitePoints, ZOOM, zoomTarget, type Vec, type View } from "./sceneLayout";
@@ -50,51 +50,58 @@ export default function NetworkScene(props: NetworkSceneProps) {
   const partSites = useMemo(() => (props.part ? part(props.world, props.part) : new Set<string>()), [props.world, props.part]);
   const view: View = { focusCase: props.focusCase, focusSites: props.focusSites, part: props.part, site: props.site, partSites };
   const zoom = useRef(new Map<string, number>()).current;
+  // Set before the canvas draws its first frame, so every label finds it.
+  const labels = useRef<HTMLDivElement>(null) as RefObject<HTMLElement>;
   const extent = extentOf(props.world);
 
   if (failed) return <p role="alert">The 3D models could not be loaded: {failed}</p>;
   if (!models) return <p className="frame-muted">Starting the 3D view…</p>;
-  const shared: SceneShared = { world: props.world, models, palette, view, selected: props.selected, zoom, onOpen: props.onOpen, onSelect: props.onSelect };
+  const shared: SceneShared = {
+    world: props.world, models, palette, view, selected: props.selected, zoom, onOpen: props.onOpen, onSelect: props.onSelect, labels,
+  };
   return (
-    <Canvas
-      className="network-canvas"
-      aria-label="The network in 3D"
-      dpr={[1, 2]}
-      camera={{ fov: FOV, near: 0.1, far: 900, position: [0, 0.9 * extent, 0.95 * extent] }}
-      gl={{ preserveDrawingBuffer: true }}
-      onPointerMissed={(e) => {
-        if (e.type === "click") props.onSelect(null);
-      }}
-    >
-      <SceneContext.Provider value={shared}>
-        <color attach="background" args={[palette.ground]} />
-        <fog attach="fog" args={[palette.ground, 1.8 * extent, 4 * extent]} />
-        <hemisphereLight args={[props.theme === "dark" ? "#c8d4e8" : "#ffffff", palette.ground, props.theme === "dark" ? 1.1 : 1.5]} />
-        <directionalLight position={[30, 50, 20]} intensity={props.theme === "dark" ? 1.6 : 2.2} />
-        <directionalLight position={[-25, 20, -30]} intensity={0.5} />
-        <mesh rotation={[-Math.PI / 2, 0, 0]} position={[0, -0.01, 0]}>
-          <planeGeometry args={[6 * extent, 6 * extent]} />
-          <meshStandardMaterial color={palette.ground} roughness={1} />
-        </mesh>
-        <gridHelper args={[6 * extent, Math.round((6 * extent) / 4), palette.grid, palette.grid]} />
-        <Zooms view={view} />
-        {[...props.world.sites.values()].map((site) => (
-          <SiteEntity key={site.name} site={site} />
-        ))}
-        {props.world.hops.map((hop) => (
-          <HopEntity key={hop.id} hop={hop} />
-        ))}
-        {props.world.homes.map((home) => (
-          <HomeEntity key={home.node.id} home={home} />
-        ))}
-        <Camera {...props} view={view} extent={extent} />
-        {props.theme === "dark" && (
-          <EffectComposer multisampling={4}>
-            <Bloom mipmapBlur intensity={0.5} luminanceThreshold={0.6} luminanceSmoothing={0.2} radius={0.5} />
-          </EffectComposer>
-        )}
-      </SceneContext.Provider>
-    </Canvas>
+    <div className="network-scene">
+      <Canvas
+        className="network-canvas"
+        aria-label="The network in 3D"
+        dpr={[1, 2]}
+        camera={{ fov: FOV, near: 0.1, far: 900, position: [0, 0.9 * extent, 0.95 * extent] }}
+        gl={{ preserveDrawingBuffer: true }}
+        onPointerMissed={(e) => {
+          if (e.type === "click") props.onSelect(null);
+        }}
+      >
+        <SceneContext.Provider value={shared}>
+          <color attach="background" args={[palette.ground]} />
+          <fog attach="fog" args={[palette.ground, 1.8 * extent, 4 * extent]} />
+          <hemisphereLight args={[props.theme === "dark" ? "#c8d4e8" : "#ffffff", palette.ground, props.theme === "dark" ? 1.1 : 1.5]} />
+          <directionalLight position={[30, 50, 20]} intensity={props.theme === "dark" ? 1.6 : 2.2} />
+          <directionalLight position={[-25, 20, -30]} intensity={0.5} />
+          <mesh rotation={[-Math.PI / 2, 0, 0]} position={[0, -0.01, 0]}>
+            <planeGeometry args={[6 * extent, 6 * extent]} />
+            <meshStandardMaterial color={palette.ground} roughness={1} />
+          </mesh>
+          <gridHelper args={[6 * extent, Math.round((6 * extent) / 4), palette.grid, palette.grid]} />
+          <Zooms view={view} />
+          {[...props.world.sites.values()].map((site) => (
+            <SiteEntity key={site.name} site={site} />
+          ))}
+          {props.world.hops.map((hop) => (
+            <HopEntity key={hop.id} hop={hop} />
+          ))}
+          {props.world.homes.map((home) => (
+            <HomeEntity key={home.node.id} home={home} />
+          ))}
+          <Camera {...props} view={view} extent={extent} />
+          {props.theme === "dark" && (
+            <EffectComposer multisampling={4}>
+              <Bloom mipmapBlur intensity={0.5} luminanceThreshold={0.6} luminanceSmoothing={0.2} radius={0.5} />
+            </EffectComposer>
+          )}
+        </SceneContext.Provider>
+      </Canvas>
+      <div ref={labels as RefObject<HTMLDivElement>} className="network-labels" />
+    </div>
   );
 }
 

@@ -12,7 +12,7 @@ import { useScene } from "./context";
 import { Model } from "./Model";
 
 export function HomeEntity({ home }: { home: Home }) {
-  const { world, zoom, palette, view, selected, onOpen, onSelect } = useScene();
+  const { world, zoom, palette, view, selected, onOpen, onSelect, labels } = useScene();
   const site = world.sites.get(home.site)!;
   const node = home.node;
   const group = useRef<Group>(null);
@@ -64,7 +64,7 @@ export function HomeEntity({ home }: { home: Home }) {
           </group>
         )}
         {labelled && (
-          <Html position={[0, 3.6, 0]} center zIndexRange={[25, 0]}>
+          <Html portal={labels} position={[0, 3.6, 0]} center zIndexRange={[25, 0]}>
             <span className={`scene-home ${node.state === "down" ? "scene-critical" : node.state === "degraded" ? "scene-minor" : ""}`}>{name}</span>
           </Html>
         )}

@@ -19,7 +19,7 @@ function hopInFocus(hop: Hop, view: ReturnType<typeof useScene>["view"]): boolea
 }
 
 export function HopEntity({ hop }: { hop: Hop }) {
-  const { world, zoom, palette, view } = useScene();
+  const { world, zoom, palette, view, labels } = useScene();
   const from = world.sites.get(hop.from)!;
   const to = world.sites.get(hop.to)!;
   const focused = hopInFocus(hop, view);
@@ -97,7 +97,7 @@ export function HopEntity({ hop }: { hop: Hop }) {
       />
       <group ref={middle}>
         {focused && (
-          <Html position={[0, 0.9, 0]} center zIndexRange={[10, 0]}>
+          <Html portal={labels} position={[0, 0.9, 0]} center zIndexRange={[10, 0]}>
             <span className={`scene-hop${cut ? " is-cut" : ""}`}>
               {words}
               {cut ? " · cut" : hop.state === "degraded" ? " · degraded" : ""}

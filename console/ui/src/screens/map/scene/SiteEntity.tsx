@@ -14,7 +14,7 @@ const TOWER_TOP = 11.666;
 
 export function SiteEntity({ site }: { site: WorldSite }) {
   const shared = useScene();
-  const { palette, view, zoom, onOpen, world } = shared;
+  const { palette, view, zoom, onOpen, world, labels } = shared;
   const group = useRef<Group>(null);
   const [detail, setDetail] = useState<Detail>("overview");
   useFrame(() => {
@@ -79,7 +79,7 @@ export function SiteEntity({ site }: { site: WorldSite }) {
         })}
       </group>
       {!hideLabel && (
-        <Html position={[0, labelHeight, 0]} center zIndexRange={[20, 0]}>
+        <Html portal={labels} position={[0, labelHeight, 0]} center zIndexRange={[20, 0]}>
           <button type="button" className={`scene-label${dim ? " is-dim" : ""}`} onClick={open}>
             <span>{site.name}</span>
             {affected > 0 && <span className={ground === "down" ? "scene-critical" : "scene-minor"}> · {affected} affected</span>}
@@ -97,7 +97,7 @@ export function SiteEntity({ site }: { site: WorldSite }) {
 }
 
 function Rack({ site }: { site: WorldSite }) {
-  const { palette, selected, onSelect } = useScene();
+  const { palette, selected, onSelect, labels } = useScene();
   const { slots, fill } = rackLayout(site.devices);
   const place = rackPlace(site);
   const side: [number, number] = [Math.cos(place.side), Math.sin(place.side)];
@@ -121,7 +121,7 @@ function Rack({ site }: { site: WorldSite }) {
       {slots
         .filter((slot) => !selected || selected === slot.node.id)
         .map((slot) => (
-          <Html key={slot.node.id} position={[side[0] * 3.2 * slot.side, slot.y + 0.15, side[1] * 3.2 * slot.side]} center zIndexRange={[30, 0]}>
+          <Html portal={labels} key={slot.node.id} position={[side[0] * 3.2 * slot.side, slot.y + 0.15, side[1] * 3.2 * slot.side]} center zIndexRange={[30, 0]}>
             <button type="button" className={`scene-device${selected === slot.node.id ? " is-selected" : ""}`} onClick={() => onSelect(slot.node.id)}>
               <span className={`scene-dot ${slot.node.state === "down" ? "scene-critical" : slot.node.state === "degraded" ? "scene-minor" : "scene-ok"}`} aria-hidden="true" />
               {deviceName(slot.node)} <span className="scene-faint">{slot.node.device?.label}</span>

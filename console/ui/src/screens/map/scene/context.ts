@@ -1,6 +1,7 @@
 // What every entity of the scene reads: the world, the models, the colours, the view,
 // each site's eased zoom and the map's callbacks.
 import { createContext, useContext } from "react";
+import type { RefObject } from "react";
 import type { Object3D } from "three";
 import type { View } from "../sceneLayout";
 import type { World } from "../world";
@@ -17,6 +18,8 @@ export interface SceneShared {
   zoom: Map<string, number>;
   onOpen: (site: string) => void;
   onSelect: (node: string | null) => void;
+  /** The page's own layer over the canvas that every label is drawn into. */
+  labels: RefObject<HTMLElement>;
 }
 
 export const SceneContext = createContext<SceneShared | null>(null);
