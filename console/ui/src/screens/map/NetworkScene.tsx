@@ -63,6 +63,7 @@ export default function NetworkScene(props: NetworkSceneProps) {
     <div className="network-scene">
       <Canvas
         className="network-canvas"
+        role="img"
         aria-label="The network in 3D"
         dpr={[1, 2]}
         camera={{ fov: FOV, near: 0.1, far: 900, position: [0, 0.9 * extent, 0.95 * extent] }}
