@@ -9,7 +9,9 @@ import type { NetworkSnapshot } from "./types";
 const SEVERITIES = ["Minor", "Moderate", "Severe", "Extreme"];
 
 /** Mounted only while open, so each opening starts from a fresh form. */
-export function ReportDialog({ name, onClose, onReported }: { name: string | null; onClose: () => void; onReported: (by: string) => void }) {
+export function ReportDialog({ name, onName, onClose, onReported }: {
+  name: string | null; onName: (name: string) => void; onClose: () => void; onReported: () => void;
+}) {
   const sites = usePolling((signal) => api.network<NetworkSnapshot>(signal), [], 60_000);
   const [category, setCategory] = useState(0);
   const [what, setWhat] = useState("");
@@ -26,10 +28,11 @@ export function ReportDialog({ name, onClose, onReported }: { name: string | nul
   const send = async () => {
     setSending(true);
     setFailure(null);
+    if (!name) onName(form.by.trim()); // the typed name becomes the operator's name
     try {
       await api.reportExternal(reportBody(form));
       if (!alive.current) return;
-      onReported(form.by.trim());
+      onReported();
     } catch (error) {
       if (alive.current) setFailure(error instanceof Error ? error.message : String(error));
     } finally {

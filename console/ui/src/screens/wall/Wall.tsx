@@ -110,9 +110,9 @@ export default function Wall() {
       {reporting && (
         <ReportDialog
           name={name}
+          onName={rename}
           onClose={() => setReporting(false)}
-          onReported={(by) => {
-            if (!name && by) rename(by);
+          onReported={() => {
             setReporting(false);
             advisories.refresh();
           }}
