@@ -76,6 +76,14 @@ for (const [what, pattern] of [["language", /<html[^>]*\blang="en"/], ["theme", 
 
 const main = kinds.main[0] ? readFileSync(join(dist, kinds.main[0]), "utf8") : "";
 if (/WebGLRenderer|THREE\.WebGL|three\.module/.test(main)) faults.push("the 3D engine is in the main bundle");
+// The 3D engine belongs to the network scene alone: not the wall, not the map around it.
+const screen = (name) => kinds.screens.find((p) => hashed(p) === `${name}.js`);
+for (const name of ["Wall", "Map"]) {
+  const path = screen(name);
+  if (path && /WebGLRenderer/.test(readFileSync(join(dist, path), "utf8"))) faults.push(`the 3D engine is in ${name}`);
+}
+const scene = screen("NetworkScene");
+if (scene && !/WebGLRenderer/.test(readFileSync(join(dist, scene), "utf8"))) faults.push("the network scene lacks the 3D engine");
 
 const total = files.length;
 if (faults.length) {

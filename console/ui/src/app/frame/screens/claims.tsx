@@ -73,10 +73,14 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
 // and a claimant for their pack or space route below.
 const Incidents = onDemand(() => import("../../../screens/incidents/Incidents"));
 const Handover = onDemand(() => import("../../../screens/handover/Handover"));
+const Wall = onDemand(() => import("../../../screens/wall/Wall"));
+const MapScreen = onDemand(() => import("../../../screens/map/Map"));
 
 const packScreens: Record<string, ComponentType<{ route: Route }>> = {
   "network/incidents": ({ route }) => <Incidents route={{ id: route.id, tab: route.tab }} />,
   "network/briefing": () => <Handover />,
+  "network/wall": () => <Wall />,
+  "network/map": ({ route }) => <MapScreen route={{ focus: route.focus }} />,
 };
 
 const claimants: Claimant[] = [
