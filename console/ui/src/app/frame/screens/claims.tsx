@@ -14,7 +14,7 @@ import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
-import { ConflictsClaim, LearnedClaim, PulseClaim } from "./knowledgeScreens";
+import { ConflictsClaim, KeysClaim, LearnedClaim, PulseClaim, UsageClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -37,6 +37,8 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   learned: LearnedClaim,
   conflicts: ConflictsClaim,
   pulse: PulseClaim,
+  keys: KeysClaim,
+  usage: UsageClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the

@@ -3,6 +3,11 @@
 import { ConflictsScreen } from "../../../screens/knowledge/ConflictsScreen";
 import { LearnedScreen } from "../../../screens/knowledge/LearnedScreen";
 import { PulseScreen } from "../../../screens/knowledge/PulseScreen";
+import { KeysScreen } from "../../../screens/organisation/KeysScreen";
+import { UsageScreen } from "../../../screens/organisation/UsageScreen";
+import { may } from "../../../shared/session/accountStore";
+import { useAccount } from "../../../shared/session/useStores";
+import type { Ability } from "../../../shared/types/session";
 import { useExperience, useLens } from "../prefs/usePreference";
 import { navigate } from "../routing/useRoute";
 import type { Route } from "../routing/route";
@@ -20,4 +25,19 @@ export function PulseClaim() {
   const [experience] = useExperience();
   const [lens] = useLens();
   return <PulseScreen lens={lens || undefined} engineer={experience === "engineer"} />;
+}
+
+/** Abilities only hide controls; without a signed-in person, as on a console nobody signs in to, all show. */
+function useMay(ability: Ability): boolean {
+  const account = useAccount();
+  return account == null || may(account, ability);
+}
+
+export function KeysClaim() {
+  const [experience] = useExperience();
+  return <KeysScreen mayChange={useMay("change_policy")} engineer={experience === "engineer"} />;
+}
+
+export function UsageClaim() {
+  return <UsageScreen mayViewUsage={useMay("view_usage")} />;
 }
