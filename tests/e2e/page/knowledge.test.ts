@@ -159,4 +159,50 @@ describe("knowledge and the organisation's AI", () => {
     await expectAccessible(page);
     await page.unroute("**/api/usage/me");
   });
+
+  it("searches, starts the graph, opens a thing's side panel and shows the map", async () => {
+    const { page } = stage.browser;
+    await go("#/graph");
+    const main = page.getByRole("main");
+    await main.getByRole("heading", { name: "Graph" }).waitFor();
+    await main.getByText("Start from what two tools know together").waitFor();
+    await expectAccessible(page);
+    await main.getByRole("searchbox", { name: "Find something to start from" }).fill("Kyalami tower");
+    await main.getByRole("list", { name: "Found" }).getByRole("button", { name: /Kyalami tower/i }).first().click();
+    await expect.poll(() => page.evaluate(() => location.hash)).toBe("#/graph/site:kyalami-tower");
+    const drawing = main.getByRole("img", { name: "What it reaches, as a graph" });
+    await drawing.waitFor();
+    await drawing.getByRole("link", { name: "Device kyalami-sector-2" }).click();
+    const panel = page.getByRole("dialog", { name: "kyalami-sector-2" });
+    await panel.getByText("The tools disagree on Model", { exact: false }).waitFor();
+    await panel.getByRole("button", { name: "Start the graph here" }).waitFor();
+    await expectAccessible(page);
+    await panel.getByRole("button", { name: "Close" }).click();
+
+    await main.getByRole("radio", { name: "Map" }).click();
+    const map = main.getByRole("img", { name: "Map of the things with coordinates" });
+    await map.waitFor();
+    await main.getByText(/^\d+ of \d+ things have coordinates the tools gave/).waitFor();
+    await expectAccessible(page);
+  });
+
+  it("draws two things on one latitude without a NaN", async () => {
+    const { page } = stage.browser;
+    const graph = {
+      origin: "site:a", truncated: false, tools: ["routers"], known_to: ["routers"], more: [],
+      nodes: [{ id: "site:a", kind: "site", name: "A", depth: 0, disputed: false }, { id: "site:b", kind: "site", name: "B", depth: 1, disputed: false }],
+      edges: [{ id: "e", source: "site:a", target: "site:b", says: "is fed from", impact: "dependents", declared: true, status: "agreed", sources: ["routers"] }],
+      geo: { "site:a": { lat: -26, lon: 28 }, "site:b": { lat: -26, lon: 28.5 } },
+    };
+    await page.route("**/api/graph/**", (route) => route.fulfill({ json: graph }));
+    await go("#/graph/site:a");
+    const main = page.getByRole("main");
+    await main.getByRole("radio", { name: "Map" }).click();
+    const circles = main.getByRole("img", { name: "Map of the things with coordinates" }).locator("circle");
+    await expect.poll(() => circles.count()).toBe(2);
+    const ys = await circles.evaluateAll((all) => all.map((c) => c.getAttribute("cy")));
+    expect(ys).toEqual(["260", "260"]);
+    await main.getByText("2 of 2 things have coordinates the tools gave; the rest are in the graph, not placed by a guess.").waitFor();
+    await page.unroute("**/api/graph/**");
+  });
 });

@@ -25,9 +25,11 @@ function useNames(ids: string[]): Record<string, string> {
   return names;
 }
 
-export function ReachGraph({ blast }: { blast: Blast }) {
+/** With `known` names the graph reads none itself; with `onChoose` a node is chosen in place, not opened. */
+export function ReachGraph({ blast, known, onChoose }: { blast: Blast; known?: Record<string, string>; onChoose?: (id: string) => void }) {
   const first = graphLayout(blast);
-  const names = useNames(first.nodes.map((n) => n.id));
+  const fetched = useNames(known ? [] : first.nodes.map((n) => n.id));
+  const names = known ?? fetched;
   const { nodes, edges } = graphLayout(blast, names);
   const at = new Map(nodes.map((n) => [n.id, n]));
   const xs = nodes.flatMap((n) => [n.x, n.x + NODE_WIDTH]);
@@ -61,7 +63,15 @@ export function ReachGraph({ blast }: { blast: Blast }) {
         );
       })}
       {nodes.map((node) => (
-        <a key={node.id} href={thingHref(node.id)} aria-label={`${humanise(node.kind)} ${names[node.id] ?? "…"}`}>
+        <a
+          key={node.id}
+          href={thingHref(node.id)}
+          aria-label={`${humanise(node.kind)} ${names[node.id] ?? "…"}`}
+          onClick={onChoose && ((event) => {
+            event.preventDefault();
+            onChoose(node.id);
+          })}
+        >
           <g className={`reach-node${node.focus ? " focus" : ""}${node.disputed ? " disputed" : ""}`}>
             <rect x={node.x} y={node.y - NODE_HEIGHT / 2} width={NODE_WIDTH} height={NODE_HEIGHT} rx="8" />
             <text x={node.x + 10} y={node.y - 4} className="reach-node-kind">

@@ -14,7 +14,7 @@ import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
-import { ConflictsClaim, KeysClaim, LearnedClaim, PulseClaim, UsageClaim } from "./knowledgeScreens";
+import { ConflictsClaim, GraphClaim, KeysClaim, LearnedClaim, PulseClaim, UsageClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -39,6 +39,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   pulse: PulseClaim,
   keys: KeysClaim,
   usage: UsageClaim,
+  graph: GraphClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the

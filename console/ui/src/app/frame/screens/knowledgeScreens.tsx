@@ -1,6 +1,7 @@
 // The knowledge and organisation screens as the frame shows them: the route's tab or focus,
 // the experience and lens chosen, and who may change the organisation's choices.
 import { ConflictsScreen } from "../../../screens/knowledge/ConflictsScreen";
+import { GraphScreen } from "../../../screens/knowledge/GraphScreen";
 import { LearnedScreen } from "../../../screens/knowledge/LearnedScreen";
 import { PulseScreen } from "../../../screens/knowledge/PulseScreen";
 import { KeysScreen } from "../../../screens/organisation/KeysScreen";
@@ -40,4 +41,9 @@ export function KeysClaim() {
 
 export function UsageClaim() {
   return <UsageScreen mayViewUsage={useMay("view_usage")} />;
+}
+
+export function GraphClaim({ route }: { route: Route }) {
+  const [experience] = useExperience();
+  return <GraphScreen start={route.id} engineer={experience === "engineer"} onStart={(id) => navigate({ name: "graph", id })} />;
 }
