@@ -205,4 +205,32 @@ describe("knowledge and the organisation's AI", () => {
     await main.getByText("2 of 2 things have coordinates the tools gave; the rest are in the graph, not placed by a guess.").waitFor();
     await page.unroute("**/api/graph/**");
   });
+
+  it("chooses how models are picked, and a risky choice turns Save into the danger form", async () => {
+    const { page } = stage.browser;
+    await page.evaluate(() => localStorage.setItem("vostrelane.experience", "engineer"));
+    await page.reload();
+    await go("#/models");
+    const main = page.getByRole("main");
+    await main.getByRole("heading", { name: "AI models" }).waitFor();
+    await main.getByRole("table", { name: "Providers" }).getByText("in use").first().waitFor();
+    await expectAccessible(page);
+    await main.getByRole("radio", { name: "Spend less" }).click();
+    await expect.poll(async () => (await api<{ settings: { preference: string } }>("/gateway")).settings.preference).toBe("economy");
+    await main.getByText("the cheapest model that does each task well enough").waitFor();
+
+    await main.getByRole("button", { name: "Diagnosis" }).click();
+    const choose = main.getByRole("region", { name: "Choose for Diagnosis" });
+    await choose.getByLabel("Model").selectOption("hosted/lite");
+    await choose.getByRole("button", { name: "Save anyway, for everyone" }).waitFor();
+    await choose.getByText("risk").waitFor();
+    await expectAccessible(page);
+    await choose.getByLabel("Model").selectOption("hosted/reasoning");
+    await choose.getByRole("button", { name: "Save for everyone" }).click();
+    await expect.poll(async () => {
+      const tasks = (await api<{ tasks: { task: string; plan: { steps: { route: string }[] } }[] }>("/gateway")).tasks;
+      return tasks.find((t) => t.task === "diagnosis")?.plan.steps[0].route;
+    }).toBe("hosted/reasoning");
+    await page.evaluate(() => localStorage.removeItem("vostrelane.experience"));
+  });
 });

@@ -14,7 +14,7 @@ import { ListScreen } from "../../../screens/knowledge/ListScreen";
 import { KnowledgeScreen } from "../../../screens/knowledge/ThingPage";
 import { AskPage } from "../../../screens/assistant/AskPage";
 import { ConnectionsClaim, StoreClaim } from "./toolScreens";
-import { ConflictsClaim, GraphClaim, KeysClaim, LearnedClaim, PulseClaim, UsageClaim } from "./knowledgeScreens";
+import { ConflictsClaim, GraphClaim, KeysClaim, LearnedClaim, ModelsClaim, PulseClaim, UsageClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -40,6 +40,7 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   keys: KeysClaim,
   usage: UsageClaim,
   graph: GraphClaim,
+  models: ModelsClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the

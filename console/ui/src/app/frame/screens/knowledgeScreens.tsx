@@ -5,6 +5,7 @@ import { GraphScreen } from "../../../screens/knowledge/GraphScreen";
 import { LearnedScreen } from "../../../screens/knowledge/LearnedScreen";
 import { PulseScreen } from "../../../screens/knowledge/PulseScreen";
 import { KeysScreen } from "../../../screens/organisation/KeysScreen";
+import { ModelsScreen } from "../../../screens/organisation/ModelsScreen";
 import { UsageScreen } from "../../../screens/organisation/UsageScreen";
 import { may } from "../../../shared/session/accountStore";
 import { useAccount } from "../../../shared/session/useStores";
@@ -46,4 +47,9 @@ export function UsageClaim() {
 export function GraphClaim({ route }: { route: Route }) {
   const [experience] = useExperience();
   return <GraphScreen start={route.id} engineer={experience === "engineer"} onStart={(id) => navigate({ name: "graph", id })} />;
+}
+
+export function ModelsClaim() {
+  const [experience] = useExperience();
+  return <ModelsScreen mayChange={useMay("change_policy")} engineer={experience === "engineer"} />;
 }
