@@ -103,7 +103,7 @@ def waiting_count(conn: sqlite3.Connection) -> int:
 
 def patterns(conn: sqlite3.Connection) -> list[dict]:
     read = readings(conn)
-    found = []
+    found: list[dict] = []
     for key, s in reader.shapes(conn).items():
         mine = read.get(key, [])
         applied = in_force(mine)
@@ -120,6 +120,6 @@ def patterns(conn: sqlite3.Connection) -> list[dict]:
             # Everyone else's latest reading, beside the one shown.
             "said": [{"reading": _reading(r)} for r in latest.values() if shown is None or r["id"] != shown["id"]],
         })
-    found.sort(key=lambda p: p["seen_at"], reverse=True)
+    found.sort(key=lambda p: str(p["seen_at"]), reverse=True)
     found.sort(key=lambda p: not p["waiting_for_a_person"])  # stable: waiting first, each newest first
     return found

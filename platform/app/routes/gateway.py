@@ -5,6 +5,7 @@ from __future__ import annotations
 import re
 import sqlite3
 
+import vostrelane_native as native
 from fastapi import APIRouter, Depends, HTTPException, Request
 
 from app import key_store, model_gateway
@@ -12,8 +13,6 @@ from app.abilities import abilities
 from app.access import Viewer, viewer
 from app.db import connection
 from app.ingress import json_body
-
-import vostrelane_native as native
 
 router = APIRouter()
 

@@ -15,7 +15,7 @@ import type { Blast } from "./types";
 export const NODE_HEIGHT = 48;
 const GRID = 24;
 
-type ReachNodeData = { node: GraphNode; name: string };
+type ReachNodeData = { node: GraphNode; name: string; onChoose?: (id: string) => void };
 type ReachNode = Node<ReachNodeData, "reach">;
 
 function useNames(ids: string[]): Record<string, string> {
@@ -34,10 +34,15 @@ function useNames(ids: string[]): Record<string, string> {
   return names;
 }
 
-function ReachNodeView({ data: { node, name } }: NodeProps<ReachNode>) {
+function ReachNodeView({ data: { node, name, onChoose } }: NodeProps<ReachNode>) {
   const kind = humanise(node.kind);
   return (
     <a href={thingHref(node.id)}
+      aria-label={`${kind} ${name}`}
+      onClick={onChoose && ((event) => {
+        event.preventDefault();
+        onChoose(node.id);
+      })}
       className={`reach-node${node.focus ? " focus" : ""}${node.disputed ? " disputed" : ""}`}
       style={{ width: NODE_WIDTH, height: NODE_HEIGHT }}>
       {/* Edges leave to the right and arrive from the left; a reversed one the other way round. */}
@@ -57,13 +62,15 @@ function ReachNodeView({ data: { node, name } }: NodeProps<ReachNode>) {
 const nodeTypes = { reach: ReachNodeView };
 
 /** React Flow's nodes and edges for the laid-out graph; exported for tests. */
-export function flowElements(nodes: GraphNode[], edges: GraphEdge[], names: Record<string, string>): { nodes: ReachNode[]; edges: Edge[] } {
+export function flowElements(
+  nodes: GraphNode[], edges: GraphEdge[], names: Record<string, string>, onChoose?: (id: string) => void,
+): { nodes: ReachNode[]; edges: Edge[] } {
   return {
     nodes: nodes.map((node) => ({
       id: node.id,
       type: "reach",
       position: { x: node.x, y: node.y - NODE_HEIGHT / 2 },
-      data: { node, name: names[node.id] ?? "…" },
+      data: { node, name: names[node.id] ?? "…", onChoose },
       width: NODE_WIDTH,
       height: NODE_HEIGHT,
     })),
@@ -81,17 +88,20 @@ export function flowElements(nodes: GraphNode[], edges: GraphEdge[], names: Reco
   };
 }
 
-export function ReachGraph({ blast }: { blast: Blast }) {
+/** With `known` names the graph reads none itself; with `onChoose` a node is chosen in place, not opened. */
+export function ReachGraph({ blast, known, onChoose }: { blast: Blast; known?: Record<string, string>; onChoose?: (id: string) => void }) {
   const first = graphLayout(blast);
-  const names = useNames(first.nodes.map((n) => n.id));
+  const fetched = useNames(known ? [] : first.nodes.map((n) => n.id));
+  const names = known ?? fetched;
   // React Flow measures its nodes again whenever it is handed new ones: hand it
   // new ones only when the reach or a name changed, not on every poll of the page.
   const reachKey = JSON.stringify(blast);
+  const namesKey = JSON.stringify(names);
   const { nodes, edges } = useMemo(() => {
     const laid = graphLayout(blast, names);
-    return flowElements(laid.nodes, laid.edges, names);
+    return flowElements(laid.nodes, laid.edges, names, onChoose);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [reachKey, names]);
+  }, [reachKey, namesKey, onChoose]);
   return (
     <div className="reach-graph" role="figure" aria-label="What it reaches, as a graph">
       <ReactFlow nodes={nodes} edges={edges} nodeTypes={nodeTypes} fitView fitViewOptions={{ padding: 0.2 }}

@@ -4,7 +4,7 @@ import { create, read } from "./request";
 
 export const gatewayApi = {
   view: <T = unknown>(signal?: AbortSignal) => read<T>("/gateway", signal),
-  advise: <T = unknown>(body: Body) => create<T>("/gateway/advise", body),
+  advise: <T = unknown>(body: Body, signal?: AbortSignal) => create<T>("/gateway/advise", body, signal),
   mine: <T = unknown>(body: Body) => create<T>("/gateway/mine", body),
   nearby: <T = unknown>(signal?: AbortSignal) => read<T>("/gateway/nearby", signal),
   useNearby: <T = unknown>(body: Body) => create<T>("/gateway/nearby/use", body),

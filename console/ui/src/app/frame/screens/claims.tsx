@@ -34,7 +34,7 @@ import "../../../screens/spaces/shell/FirstLoad";
 import "../../../screens/spaces/shell/SpaceDrawer";
 import "../../../screens/spaces/shell/SpaceShell";
 import "../../../screens/spaces/shell/SpaceTable";
-import { ConflictsClaim, LearnedClaim, PulseClaim } from "./knowledgeScreens";
+import { ConflictsClaim, GraphClaim, KeysClaim, LearnedClaim, ModelsClaim, PulseClaim, UsageClaim } from "./knowledgeScreens";
 
 /** `key` keeps one screen mounted across routes that share it (the desk across its incidents). */
 export type Claim = { Component: ComponentType<{ route: Route }>; key?: string };
@@ -65,6 +65,10 @@ const byName: Record<string, ComponentType<{ route: Route }>> = {
   learned: LearnedClaim,
   conflicts: ConflictsClaim,
   pulse: PulseClaim,
+  keys: KeysClaim,
+  usage: UsageClaim,
+  graph: GraphClaim,
+  models: ModelsClaim,
 };
 
 // The on-demand screens (the wall, the network scene, the map, the incident desk, the
