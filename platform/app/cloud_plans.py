@@ -34,7 +34,7 @@ def steps(changes: list[dict], label: str, workspace: str) -> list[dict]:
     """In-place work first; replacements last, as the pivot that cannot be undone."""
     in_place = [c for c in changes if "delete" not in c["actions"]]
     replaced = [c for c in changes if "delete" in c["actions"]]
-    out = []
+    out: list[dict[str, object]] = []
     if in_place:
         verb = "Make" if all(c["actions"] == ["create"] for c in in_place) else "Change"
         out.append({"says": f"{verb} {label} for {workspace}", "changes": in_place,

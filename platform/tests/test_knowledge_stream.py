@@ -100,7 +100,7 @@ def test_first_sight_examples_and_disagreements(owner):
     assert [e["contested"] for e in examples[:3]] == [True] * 3 and not examples[-1]["contested"]
     assert {(d["subject_id"], d["attribute"]) for d in seen["disagreements"]} == set(facts(owner))
     assert any("Billing" in text for text in seen["not_known"])
-    assert seen["blueprint"] is None
+    assert seen["blueprint"]["number"] == 1  # the demo started from the wireless and fibre blueprint
 
 
 def pulse(client, **params):

@@ -91,8 +91,9 @@ def test_advisories_expose_sites_and_links_and_who_is_at_risk(client, headers):
 
     flood = listed["Flash flood warning along the N1 between Isando and Pretoria East"]
     assert flood["sites"] == [] and len(flood["links"]) == 2
-    # Pretoria East and Cullinan lose both ways in; the standby circuit is all that carries them today.
-    assert (flood["at_risk"]["customers"], flood["at_risk"]["sla_count"]) == (5, 2)
+    # Pretoria East, Cullinan and the Olievenhoutbosch tower fed from Pretoria East lose both ways in;
+    # the standby circuit is all that carries them today.
+    assert (flood["at_risk"]["customers"], flood["at_risk"]["sla_count"]) == (7, 3)
     assert flood["at_risk"]["redundancy_at_risk"] == ["Kestrel KST-4472 Isando – Pretoria East"]
 
     power = listed["Load-shedding stage 4 in Pretoria East and Cullinan"]

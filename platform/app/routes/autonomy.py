@@ -122,8 +122,12 @@ def background(conn: sqlite3.Connection = Depends(connection), seen: Viewer = De
             "judged": {"totals": totals, "recent": recent}}
 
 
-@router.post("/console/settings", dependencies=[Depends(require("change_setting"))])
-def switch(body: Setting, request: Request, conn: sqlite3.Connection = Depends(connection)) -> dict:
+def is_agent_setting(conn: sqlite3.Connection, key: str) -> bool:
+    return conn.execute("SELECT 1 FROM agent_settings WHERE key = ?", (key,)).fetchone() is not None
+
+
+def switch(body: Setting, request: Request, conn: sqlite3.Connection) -> dict:
+    """A background agent's switch; POST /console/settings hands the agents' keys here."""
     name = _signed(request, body, conn)
     found = conn.execute("SELECT choices FROM agent_settings WHERE key = ?", (body.key,)).fetchone()
     if found is None:

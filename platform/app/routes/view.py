@@ -13,6 +13,7 @@ from app import audit, db, policy
 from app.abilities import require
 from app.access import Viewer, viewer
 from app.auth_settings import AuthSettings, auth_settings
+from app.routes import autonomy
 from app.sessions import current_session, require_recent_confirmation
 
 router = APIRouter()
@@ -34,6 +35,11 @@ def settings(_: Viewer = Depends(viewer)) -> list[dict]:
 @router.post("/console/settings", dependencies=[Depends(require("change_setting"))])
 def change_setting(body: PolicyChange, request: Request, who: Viewer = Depends(viewer),
                    auth: AuthSettings = Depends(auth_settings)) -> dict:
+    # One address for every setting: a background agent's switch, or the Dedurar's policy.
+    with db.connect() as conn:
+        if autonomy.is_agent_setting(conn, body.key):
+            agent = autonomy.Setting(key=body.key, value=str(body.value), why=body.why, by=body.by)
+            return autonomy.switch(agent, request, conn)
     setting = policy.BY_KEY.get(body.key)
     if setting is None:
         raise HTTPException(404, f"There is no setting {body.key!r}.")
