@@ -8,6 +8,7 @@ import vostrelane_native as native
 
 from app import db, sessions
 from app.case_review import minutes_text
+from people import session_of
 from app.seed.desk import KESTREL, case_id
 
 
@@ -166,3 +167,12 @@ def conn(client):
     c = db.connect()
     yield c
     c.close()
+
+
+def test_cases_in_the_person_s_focus_are_marked_and_none_without_a_view(client):
+    marked = {c["title"]: c.get("in_focus") for c in client.get("/api/console/cases?hours=72").json()}
+    assert marked[next(t for t in marked if "Kestrel" in t)] is True  # a Kestrel Fibre circuit, Thandi's focus
+    assert False in marked.values()
+    token = session_of("noc_engineer", "sipho@isp.example", "Sipho Dlamini")  # no personal view
+    other = client.get("/api/console/cases?hours=72", headers={"Authorization": f"Bearer {token}"}).json()
+    assert other and all("in_focus" not in c for c in other)

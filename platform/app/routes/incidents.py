@@ -8,7 +8,7 @@ import sqlite3
 from fastapi import APIRouter, Depends, HTTPException, Query
 from pydantic import BaseModel, Field
 
-from app import clock, incidents
+from app import case_focus, clock, incidents
 from app.access import Viewer, viewer
 from app.db import connection
 
@@ -24,8 +24,8 @@ def _case(conn: sqlite3.Connection, case_id: str) -> sqlite3.Row:
 
 @router.get("/console/cases")
 def cases(hours: float = Query(72, ge=0, le=24 * 365), conn: sqlite3.Connection = Depends(connection),
-          _: Viewer = Depends(viewer)) -> list[dict]:
-    return incidents.summaries(conn, hours)
+          who: Viewer = Depends(viewer)) -> list[dict]:
+    return case_focus.mark(conn, who.name, incidents.summaries(conn, hours))
 
 
 @router.get("/console/cases/{case_id}")
