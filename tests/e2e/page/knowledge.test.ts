@@ -170,7 +170,7 @@ describe("knowledge and the organisation's AI", () => {
     await main.getByRole("searchbox", { name: "Find something to start from" }).fill("Kyalami tower");
     await main.getByRole("list", { name: "Found" }).getByRole("button", { name: /Kyalami tower/i }).first().click();
     await expect.poll(() => page.evaluate(() => location.hash)).toBe("#/graph/site:kyalami-tower");
-    const drawing = main.getByRole("img", { name: "What it reaches, as a graph" });
+    const drawing = main.getByRole("figure", { name: "What it reaches, as a graph" });
     await drawing.waitFor();
     await drawing.getByRole("link", { name: "Device kyalami-sector-2" }).click();
     const panel = page.getByRole("dialog", { name: "kyalami-sector-2" });
