@@ -23,6 +23,8 @@ const panel = () => stage.browser.page.getByRole("complementary", { name: "Assis
 
 async function openPanel() {
   const { page } = stage.browser;
+  // The frame first: right after a load the panel may not be drawn yet, though it is open.
+  await page.getByRole("button", { name: "Ask Vostrelane" }).waitFor();
   if ((await panel().count()) === 0) await page.getByRole("button", { name: "Ask Vostrelane" }).click();
   await panel().waitFor();
   await panel().getByRole("button", { name: "New conversation" }).click();
