@@ -88,7 +88,10 @@ export async function startPlatform(env: Record<string, string> = {}): Promise<P
     } catch {
       // not listening yet
     }
-    if (Date.now() > deadline) throw new Error("the platform did not become healthy");
+    if (Date.now() > deadline) {
+      child.kill(); // not left running behind a failed file
+      throw new Error("the platform did not become healthy");
+    }
     await new Promise((r) => setTimeout(r, 100));
   }
   return {
