@@ -7,6 +7,7 @@ from __future__ import annotations
 
 import contextlib
 import sqlite3
+import time
 from pathlib import Path
 
 MIGRATIONS = Path(__file__).with_name("migrations")
@@ -45,6 +46,20 @@ def is_busy(exc: BaseException) -> bool:
     )
 
 
+def _use_wal(conn: sqlite3.Connection) -> None:
+    """Switches the file to WAL. The switch takes the file for itself and, unlike a write, does not
+    wait for another process that is migrating or seeding the same folder: wait here instead."""
+    deadline = time.monotonic() + PREPARE_SECONDS
+    while True:
+        try:
+            conn.execute("PRAGMA journal_mode = WAL")
+            return
+        except sqlite3.OperationalError as exc:
+            if not is_busy(exc) or time.monotonic() > deadline:
+                raise
+            time.sleep(0.05)
+
+
 def migrate() -> list[str]:
     """Applies every migration not yet applied, in name order; returns their names."""
     from app import names  # the key function of a migration; names needs the native module
@@ -53,7 +68,7 @@ def migrate() -> list[str]:
     conn = connect(busy_seconds=PREPARE_SECONDS)
     try:
         conn.create_function("email_key", 1, names.email_key, deterministic=True)
-        conn.execute("PRAGMA journal_mode = WAL")
+        _use_wal(conn)
         conn.execute("BEGIN IMMEDIATE")
         try:
             conn.execute("CREATE TABLE IF NOT EXISTS schema_migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL)")
