@@ -18,9 +18,8 @@ from datetime import datetime
 
 import vostrelane_native as native
 
-from app import change_reach, clock, cloud_plans, db, device_readings, network_graph
+from app import change_reach, clock, cloud_plans, device_readings, network_graph, ticker
 from app.change_actions import trail
-from app.state import readiness
 
 log = logging.getLogger("vostrelane.changes")
 
@@ -179,18 +178,4 @@ def tick(conn: sqlite3.Connection) -> None:
 
 
 def start(stopped: threading.Event) -> threading.Thread:
-    def loop() -> None:
-        while not stopped.wait(TICK_SECONDS):
-            if not readiness.ready:
-                continue
-            conn = db.connect()
-            try:
-                tick(conn)
-            except Exception:
-                log.exception("the change runner could not move changes on")
-            finally:
-                conn.close()
-
-    thread = threading.Thread(target=loop, name="change-runner", daemon=True)
-    thread.start()
-    return thread
+    return ticker.start("change-runner", TICK_SECONDS, tick, stopped, log, "the change runner could not move changes on")

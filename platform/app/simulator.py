@@ -15,9 +15,8 @@ import uuid
 from dataclasses import dataclass, field
 from datetime import datetime
 
-from app import clock, db, network_graph
+from app import clock, network_graph, ticker
 from app.seeding import stable_id
-from app.state import readiness
 
 log = logging.getLogger(__name__)
 
@@ -248,18 +247,4 @@ def state(conn: sqlite3.Connection) -> dict:
 
 
 def start(stopped: threading.Event) -> threading.Thread:
-    def loop() -> None:
-        while not stopped.wait(TICK_SECONDS):
-            if not readiness.ready:
-                continue
-            conn = db.connect()
-            try:
-                tick(conn)
-            except Exception:
-                log.exception("the simulator could not tick")
-            finally:
-                conn.close()
-
-    thread = threading.Thread(target=loop, name="simulator", daemon=True)
-    thread.start()
-    return thread
+    return ticker.start("simulator", TICK_SECONDS, tick, stopped, log, "the simulator could not tick")
